@@ -17,9 +17,9 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
-#include "rendering/Bitmap.h"
-#include "rendering/QtGraphicsDevice.h"
-#include "rendering/QtImageCodec.h"
+#include "support/imaging/Bitmap.h"
+#include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "model/ClassCSField.h"
 #include "model/ClassCharSheet.h"
 #include "persistence/ClassCSDataStore.h"
-#include "rendering/Bitmap.h"
-#include "rendering/QtImageCodec.h"
+#include "support/imaging/Bitmap.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 #include "support/Files.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Sheet definitions from untrusted bytes: loading never crashes, hangs or allocates without
 // bound, and whatever loads saves and reloads to the same bytes.
 #include "model/ClassCharSheet.h"
-#include "persistence/ByteStream.h"
+#include "support/streams/ByteStream.h"
 #include "support/MessageSink.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rendering/ImageCodec.h"
+#include "support/imaging/ImageCodec.h"
 
 namespace {
 

@@ -11,7 +11,9 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
-  clang-format
+  clang-format ccache
+  xvfb xauth x11-apps imagemagick poppler-utils desktop-file-utils libxml2-utils
+  chromium openssl python3
 )
 
 missing=()

@@ -3,10 +3,10 @@
 #include "CliCommand.h"
 
 #include "model/ClassCharSheet.h"
-#include "rendering/Bitmap.h"
-#include "rendering/Bitmaps.h"
-#include "rendering/QtGraphicsDevice.h"
-#include "rendering/QtImageCodec.h"
+#include "support/imaging/Bitmap.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
 

@@ -3,7 +3,7 @@
 #include "expression/KELDExpression.h"
 #include "model/ClassCharSheet.h"
 #include "persistence/ClassCSDataStore.h"
-#include "rendering/Geometry.h"
+#include "support/geometry/Geometry.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
 

@@ -3,7 +3,7 @@
 // the nine kinds differ only in their constructors and a few virtual operations.
 #pragma once
 
-#include "persistence/ByteStream.h"
+#include "support/streams/ByteStream.h"
 #include "support/Types.h"
 
 #include <cstdint>

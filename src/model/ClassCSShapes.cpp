@@ -1,6 +1,6 @@
 #include "model/ClassCSShapes.h"
 
-#include "rendering/Geometry.h"
+#include "support/geometry/Geometry.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "persistence/AppStreamWriter.h"
-#include "persistence/ByteStream.h"
+#include "support/streams/ByteStream.h"
 
 namespace ff {
 

@@ -3,7 +3,7 @@
 // streams, string lists, GUIDs), over any byte stream.
 #pragma once
 
-#include "persistence/ByteStream.h"
+#include "support/streams/ByteStream.h"
 
 #include <cstdint>
 #include <string>

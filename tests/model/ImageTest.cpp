@@ -1,7 +1,7 @@
 // Inserting and replacing images, with a small codec that reads the size from fake image bytes.
 #include "ModelTestUtil.h"
 
-#include "rendering/ImageCodec.h"
+#include "support/imaging/ImageCodec.h"
 #include "support/Files.h"
 
 #include <gtest/gtest.h>

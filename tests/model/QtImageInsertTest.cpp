@@ -1,6 +1,6 @@
 // Image insertion with real PNG bytes through the Qt image codec.
 #include "model/ClassCharSheet.h"
-#include "rendering/QtImageCodec.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -8,9 +8,9 @@
 #include "BitmapFakeCodec.h"
 #include "GraphicsSettingsScope.h"
 #include "RecordingDevice.h"
-#include "rendering/Bitmaps.h"
-#include "rendering/ImageCache.h"
-#include "rendering/KELDGraphics.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/bitmaps/ImageCache.h"
+#include "rendering/device/KELDGraphics.h"
 
 namespace ff {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "rendering/ImageCodec.h"
+#include "support/imaging/ImageCodec.h"
 
 namespace ff::test {
 

@@ -1,8 +1,8 @@
 // TIntegerMatrix: wrapped access, clamping, resampling, filters and blurs.
 #include <gtest/gtest.h>
 
-#include "persistence/ByteStream.h"
-#include "rendering/IntegerMatrix.h"
+#include "support/streams/ByteStream.h"
+#include "rendering/device/IntegerMatrix.h"
 
 namespace ff {
 namespace {

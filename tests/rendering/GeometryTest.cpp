@@ -1,5 +1,5 @@
 // The geometry functions shared by hit tests, rectangle selection and image fitting.
-#include "rendering/Geometry.h"
+#include "support/geometry/Geometry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // values back, so no test leaks its quality or colour mode into the next.
 #pragma once
 
-#include "rendering/KELDGraphics.h"
+#include "rendering/device/KELDGraphics.h"
 
 namespace ff::test {
 

@@ -7,7 +7,7 @@
 
 #include "GraphicsSettingsScope.h"
 #include "RecordingDevice.h"
-#include "rendering/KELDGraphics.h"
+#include "rendering/device/KELDGraphics.h"
 
 namespace ff {
 namespace {

@@ -13,8 +13,8 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
-#include "rendering/Bitmap.h"
-#include "rendering/KELDGraphics.h"
+#include "support/imaging/Bitmap.h"
+#include "rendering/device/KELDGraphics.h"
 #include "support/Numbers.h"
 
 namespace ff {

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "BitmapFakeCodec.h"
-#include "rendering/Bitmaps.h"
-#include "rendering/IntegerMatrix.h"
-#include "rendering/KELDGraphics.h"
-#include "rendering/QtImageCodec.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/device/IntegerMatrix.h"
+#include "rendering/device/KELDGraphics.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 #include "support/Files.h"
 
 namespace ff {

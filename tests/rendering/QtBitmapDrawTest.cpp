@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "GraphicsSettingsScope.h"
-#include "rendering/Bitmaps.h"
-#include "rendering/ImageCache.h"
-#include "rendering/KELDGraphics.h"
-#include "rendering/QtGraphicsDevice.h"
-#include "rendering/QtImageCodec.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/bitmaps/ImageCache.h"
+#include "rendering/device/KELDGraphics.h"
+#include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 
 namespace ff {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <QFontDatabase>
 
-#include "rendering/KELDGraphics.h"
-#include "rendering/QtGraphicsDevice.h"
+#include "rendering/device/KELDGraphics.h"
+#include "rendering/device/QtGraphicsDevice.h"
 
 namespace ff {
 namespace {

@@ -15,9 +15,9 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
-#include "rendering/KELDGraphics.h"
-#include "rendering/QtGraphicsDevice.h"
-#include "rendering/QtImageCodec.h"
+#include "rendering/device/KELDGraphics.h"
+#include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 
 namespace ff {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rendering/GraphicsDevice.h"
+#include "rendering/device/GraphicsDevice.h"
 #include "support/Text.h"
 
 namespace ff::test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "rendering/Bitmap.h"
+#include "support/imaging/Bitmap.h"
 
 namespace ff {
 

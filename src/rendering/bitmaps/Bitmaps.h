@@ -8,19 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "persistence/ByteStream.h"
-#include "rendering/Bitmap.h"
-#include "rendering/GraphicsDevice.h"
-#include "rendering/ImageCodec.h"
+#include "support/streams/ByteStream.h"
+#include "support/imaging/Bitmap.h"
+#include "rendering/device/GraphicsDevice.h"
+#include "support/imaging/ImageCodec.h"
 
 namespace ff {
 
 class TIntegerMatrix;
-
-// Pixel size of a stored image; 0 x 0 when it cannot be decoded. The stream's position is left
-// where it was.
-void GetBitmapSizeFromStream(TStream& bmpStr, int& w, int& h);
-void GetBitmapSizeFromBytes(std::string_view bytes, int& w, int& h);
 
 // "image/jpeg" for .jpg/.jpeg, "image/png" for .png, "image/tiff" for .tif/.tiff (any case),
 // "image/bmp" for every other extension or none.
@@ -29,9 +24,6 @@ std::string MimeTypeForFile(const std::string& sName);
 // and pEncoder is given, it receives the encoder's description.
 int FindImageEncoder(const std::string& sMime, TImageEncoderInfo* pEncoder = nullptr);
 
-// The whole content of a stream from its start (the position is left where it was). For a
-// memory stream this is a view of its bytes; otherwise `holder` receives a copy.
-std::string_view StreamContent(TStream& str, std::string& holder);
 
 // Decoding. A missing file or undecodable bytes give no bitmap. Transparent areas become
 // black and the result is opaque, as a device bitmap without alpha would show it.

@@ -1,4 +1,4 @@
-#include "rendering/Bitmap.h"
+#include "support/imaging/Bitmap.h"
 
 namespace ff {
 

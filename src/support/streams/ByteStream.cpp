@@ -1,4 +1,4 @@
-#include "persistence/ByteStream.h"
+#include "support/streams/ByteStream.h"
 
 #include "support/Files.h"
 

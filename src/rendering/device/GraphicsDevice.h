@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rendering/Bitmap.h"
+#include "support/imaging/Bitmap.h"
 #include "support/Types.h"
 
 namespace ff {

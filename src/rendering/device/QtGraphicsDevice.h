@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "rendering/GraphicsDevice.h"
+#include "rendering/device/GraphicsDevice.h"
 
 namespace ff {
 

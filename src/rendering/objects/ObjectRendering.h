@@ -6,7 +6,7 @@
 #include <string>
 
 #include "model/ClassCSObject.h"
-#include "rendering/KELDGraphics.h"
+#include "rendering/device/KELDGraphics.h"
 
 namespace ff::render {
 

@@ -1,6 +1,6 @@
 // Drawing of the shape kinds (lines, orthogonal lines, boxes, check boxes) and the helpers all
 // kinds share.
-#include "rendering/ObjectRendering.h"
+#include "rendering/objects/ObjectRendering.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "rendering/IntegerMatrix.h"
+#include "rendering/device/IntegerMatrix.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "persistence/ByteStream.h"
-#include "rendering/Bitmap.h"
+#include "support/streams/ByteStream.h"
+#include "support/imaging/Bitmap.h"
 #include "support/Numbers.h"
 
 namespace ff {

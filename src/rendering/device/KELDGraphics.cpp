@@ -1,4 +1,4 @@
-#include "rendering/KELDGraphics.h"
+#include "rendering/device/KELDGraphics.h"
 
 #include <algorithm>
 #include <cmath>

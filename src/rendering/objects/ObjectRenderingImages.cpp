@@ -1,8 +1,8 @@
 // Drawing of placed images and image-select fields.
 #include "model/ClassCSImage.h"
-#include "rendering/Bitmaps.h"
-#include "rendering/Geometry.h"
-#include "rendering/ObjectRendering.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "support/geometry/Geometry.h"
+#include "rendering/objects/ObjectRendering.h"
 
 namespace ff {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "persistence/ByteStream.h"
-#include "rendering/Bitmaps.h"
-#include "rendering/ImageCache.h"
-#include "rendering/KELDGraphics.h"
+#include "support/streams/ByteStream.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/bitmaps/ImageCache.h"
+#include "rendering/device/KELDGraphics.h"
 
 namespace ff {
 

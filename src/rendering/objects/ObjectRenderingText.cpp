@@ -5,7 +5,7 @@
 #include "model/ClassCSButton.h"
 #include "model/ClassCSField.h"
 #include "model/ClassCSText.h"
-#include "rendering/ObjectRendering.h"
+#include "rendering/objects/ObjectRendering.h"
 #include "support/Numbers.h"
 
 namespace ff {

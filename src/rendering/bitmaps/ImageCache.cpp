@@ -1,10 +1,10 @@
-#include "rendering/ImageCache.h"
+#include "rendering/bitmaps/ImageCache.h"
 
 #include <cstring>
 
-#include "rendering/Bitmaps.h"
-#include "rendering/GraphicsDevice.h"
-#include "rendering/ImageCodec.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/device/GraphicsDevice.h"
+#include "support/imaging/ImageCodec.h"
 
 namespace ff {
 

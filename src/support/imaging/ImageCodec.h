@@ -1,12 +1,14 @@
 // The image codec port: decoding and encoding of image files, filled by the platform adapter
-// at start-up (QtImageCodec) and by tests. The core never parses an image format itself.
+// at start-up (QtImageCodec) and by tests. The only format the core reads itself is TIFF's
+// page structure, to join single-page files (CombineTiffFiles).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "rendering/Bitmap.h"
+#include "support/imaging/Bitmap.h"
+#include "support/streams/ByteStream.h"
 
 namespace ff {
 
@@ -48,6 +50,15 @@ public:
 // fails softly: size 0 x 0, nothing decoded, nothing written). Not owned.
 TImageCodec* GetImageCodec();
 void SetImageCodec(TImageCodec* codec);
+
+// Pixel size of a stored image; 0 x 0 when it cannot be decoded. The stream's position is left
+// where it was.
+void GetBitmapSizeFromStream(TStream& bmpStr, int& w, int& h);
+void GetBitmapSizeFromBytes(std::string_view bytes, int& w, int& h);
+
+// The whole content of a stream from its start (the position is left where it was). For a
+// memory stream this is a view of its bytes; otherwise `holder` receives a copy.
+std::string_view StreamContent(TStream& str, std::string& holder);
 
 // Joins complete single- or multi-page TIFF files into one multi-page TIFF whose pages follow
 // in the given order. False when a part is not a well-formed TIFF of the same byte order or

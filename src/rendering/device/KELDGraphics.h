@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rendering/GraphicsDevice.h"
+#include "rendering/device/GraphicsDevice.h"
 #include "support/Types.h"
 
 namespace ff {

@@ -1,10 +1,44 @@
-#include "rendering/ImageCodec.h"
+#include "support/imaging/ImageCodec.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <set>
 
 namespace ff {
+
+std::string_view StreamContent(TStream& str, std::string& holder)
+{
+    if (auto* mem = dynamic_cast<TMemoryStream*>(&str)) return mem->Bytes();
+    const std::int64_t pos = str.GetPosition();
+    const std::int64_t size = str.Size();
+    holder.clear();
+    if (size > 0) {
+        holder.resize(static_cast<std::size_t>(size));
+        str.SetPosition(0);
+        const std::int64_t n = str.Read(holder.data(), size);
+        holder.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    }
+    str.SetPosition(pos);
+    return holder;
+}
+
+void GetBitmapSizeFromBytes(std::string_view bytes, int& w, int& h)
+{
+    w = h = 0;
+    TImageCodec* codec = GetImageCodec();
+    if (!codec || bytes.empty()) return;
+    int cw = 0, ch = 0;
+    if (codec->ReadSize(bytes, cw, ch) && cw > 0 && ch > 0) {
+        w = cw;
+        h = ch;
+    }
+}
+
+void GetBitmapSizeFromStream(TStream& bmpStr, int& w, int& h)
+{
+    std::string holder;
+    GetBitmapSizeFromBytes(StreamContent(bmpStr, holder), w, h);
+}
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "model/ClassCharSheet.h"
-#include "rendering/Bitmap.h"
-#include "rendering/ObjectRendering.h"
+#include "support/imaging/Bitmap.h"
+#include "rendering/objects/ObjectRendering.h"
 #include "support/Numbers.h"
 
 namespace ff {

@@ -1,7 +1,7 @@
 // The image codec on Qt's image readers and writers (TIFF through the image-formats plugins).
 #pragma once
 
-#include "rendering/ImageCodec.h"
+#include "support/imaging/ImageCodec.h"
 
 class QImage;
 

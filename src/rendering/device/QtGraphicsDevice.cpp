@@ -1,4 +1,4 @@
-#include "rendering/QtGraphicsDevice.h"
+#include "rendering/device/QtGraphicsDevice.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

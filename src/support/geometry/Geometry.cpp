@@ -1,4 +1,4 @@
-#include "rendering/Geometry.h"
+#include "support/geometry/Geometry.h"
 
 #include "support/Numbers.h"
 

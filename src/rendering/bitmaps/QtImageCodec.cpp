@@ -1,4 +1,4 @@
-#include "rendering/QtImageCodec.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "rendering/GraphicsDevice.h"
+#include "rendering/device/GraphicsDevice.h"
 
 #include <algorithm>
 #include <cmath>
