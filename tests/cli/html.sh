@@ -39,7 +39,8 @@ page="$tmp/out/sheet.htm"
 grep -q '^<div id=page_1 .*visibility: hidden">' "$page" || fail "second page not hidden"
 grep -q 'src="11.png">' "$page" || fail "no img line for object 11"
 is_png "$tmp/out/11.png" || fail "11.png is not a PNG"
-[[ "$(ls "$tmp/out" | tr '\n' ' ')" == "11.png sheet.htm " ]] || fail "other files: $(ls "$tmp/out")"
+[[ "$(ls "$tmp/out" | tr '\n' ' ')" == "11.png sheet.htm " ]] ||
+    fail "other files: $(ls "$tmp/out")"
 # Every line ends in CR LF, the last one included.
 [[ "$(tr -cd '\n' <"$page" | wc -c)" == "$(grep -c $'\r$' "$page")" ]] || fail "bare line feeds"
 [[ "$(tail -c 16 "$page" | od -An -c | tr -d ' \n')" == '</body></html>\r\n' ]] ||

@@ -48,7 +48,8 @@ class Browser:
         args = [exe, "--headless", "--disable-gpu", "--no-first-run",
                 "--no-default-browser-check", "--disable-background-networking",
                 "--disable-component-update", "--disable-sync", "--disable-extensions",
-                "--hide-scrollbars", "--remote-debugging-pipe", "--window-size=900,1200",
+                "--hide-scrollbars", "--disable-dev-shm-usage", "--remote-debugging-pipe",
+                "--window-size=900,1200",
                 "--user-data-dir=" + profile, "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # the sandbox refuses to run as root
@@ -208,8 +209,8 @@ def main():
                                      stdout=subprocess.PIPE).stdout)
     pages = info["Pages"]
 
-    with tempfile.TemporaryDirectory() as profile, \
-            open(os.path.join(out, "chromium.log"), "wb") as log:
+    log_name = os.path.join(out, "chromium.log")
+    with tempfile.TemporaryDirectory() as profile, open(log_name, "wb") as log:
         b = Browser(exe, profile, log)
         try:
             b.open_page("file://" + os.path.abspath(page_file))
@@ -217,11 +218,13 @@ def main():
             check(s == {"p0": "visible", "p1": "hidden", "t0": "rgb(255, 255, 255)",
                         "t1": "rgb(221, 221, 221)"}, "before the click: %s" % s)
             tabs = b.js("""[0, 1].map(i => {
-                const r = document.getElementById('pagetab_' + i).getBoundingClientRect();
-                return [r.left, r.top, r.width, r.height, document.getElementById('pagetab_' + i).textContent];
+                const t = document.getElementById('pagetab_' + i);
+                const r = t.getBoundingClientRect();
+                return [r.left, r.top, r.width, r.height, t.textContent];
             })""")
-            check(tabs == [[10, 10, 102, 22, pages[0]["Name"]], [110, 10, 102, 22, pages[1]["Name"]]],
-                  "tabs at %s" % tabs)
+            # 100 x 20 plus the border, 100 pixels apart.
+            check(tabs == [[10, 10, 102, 22, pages[0]["Name"]],
+                           [110, 10, 102, 22, pages[1]["Name"]]], "tabs at %s" % tabs)
 
             first = rects_in(b, "page_0")
             check((first["x"], first["y"]) == (11, 31), "page 1 inner corner at %s" % first)
@@ -235,8 +238,9 @@ def main():
                 # Edit fields are 2 pixels shorter than the sheet's box and have no border.
                 (x0, y0), (x2, y2) = o["Points"][0], o["Points"][2]
                 want = (first["x"] + px(x0), first["y"] + px(y0), px(x2 - x0), px(y2 - y0) - 2)
-                check(any((k["x"], k["y"], k["w"], k["h"]) == want and k["bg"] == "rgb(255, 191, 191)"
-                          for k in first["kids"]), "edit field %s not at %s" % (o["FFieldName"], want))
+                check(any((k["x"], k["y"], k["w"], k["h"]) == want and
+                          k["bg"] == "rgb(255, 191, 191)" for k in first["kids"]),
+                      "edit field %s not at %s" % (o["FFieldName"], want))
             b.screenshot(os.path.join(out, "page-1.png"))
 
             # A real click in the middle of the second tab.
@@ -263,8 +267,12 @@ def main():
             b.click(x + w / 2, y + h / 2)
             s = state(b)
             check(s["p0"] == "visible" and s["p1"] == "hidden", "back on page 1: %s" % s)
-        finally:
+        except Exception:
             b.close()
+            with open(log_name, "rb") as f:
+                sys.stdout.write(f.read()[-3000:].decode(errors="replace"))
+            raise
+        b.close()
 
     if failures:
         print("%d check(s) failed; the page and screenshots are in %s" % (len(failures), out))
