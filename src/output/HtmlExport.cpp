@@ -65,7 +65,10 @@ void WriteHtmlLine(TAppStreamWriter& w, std::string_view sUtf8)
 
 namespace {
 
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string Blanks(int n)
+{
+    return std::string(static_cast<std::size_t>(n), ' ');
+}
 
 // The page-switching script; its trailing blanks are part of the page as it has always been
 // written.

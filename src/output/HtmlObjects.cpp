@@ -8,10 +8,10 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "persistence/AppStreamWriter.h"
+#include "rendering/bitmaps/Bitmaps.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/imaging/ImageCodec.h"
-#include "rendering/bitmaps/Bitmaps.h"
 
 #include <string>
 
@@ -107,9 +107,10 @@ void TCSEdit::SaveAsHTML(TAppStreamWriter& w, const std::string& /*path*/, int /
     ReplaceAll(s, "{$bg}", ColorToHtml(CS_BASE_HIGHLIGHT_COLOR));
     ReplaceAll(s, "{$fn}", FFontName);
     ReplaceAll(s, "{$fs}", NumberToText(FFontSize));
-    ReplaceAll(s, "{$ta}", FTextAlign == CS_ALIGN_CENTER  ? "center"
-                           : FTextAlign == CS_ALIGN_RIGHT ? "right"
-                                                          : "left");
+    ReplaceAll(s, "{$ta}",
+               FTextAlign == CS_ALIGN_CENTER  ? "center"
+               : FTextAlign == CS_ALIGN_RIGHT ? "right"
+                                              : "left");
     WriteHtmlLine(w, s);
 }
 

@@ -56,8 +56,7 @@ protected:
     void TearDown() override { DecimalSeparator = '.'; }
 };
 
-TCSObject* AddRect(TCharacterSheetPage& page, int nType, double x0, double y0, double x2,
-                   double y2)
+TCSObject* AddRect(TCharacterSheetPage& page, int nType, double x0, double y0, double x2, double y2)
 {
     auto o = NewCSObject(nType);
     o->AddPoint(x0, y0);
@@ -68,8 +67,7 @@ TCSObject* AddRect(TCharacterSheetPage& page, int nType, double x0, double y0, d
     return page.Objects.back().get();
 }
 
-TCSObject* AddLine(TCharacterSheetPage& page, int nType, double x0, double y0, double x1,
-                   double y1)
+TCSObject* AddLine(TCharacterSheetPage& page, int nType, double x0, double y0, double x1, double y1)
 {
     auto o = NewCSObject(nType);
     o->AddPoint(x0, y0);
@@ -104,7 +102,7 @@ void BuildTwoPageSheet(TCharacterSheet& sh)
     sh.Height = 11;
     TCharacterSheetPage& front = *sh.Pages[0];
     front.Name = "Front";
-    AddLine(front, CS_LINE, 0.5, 0.5, 2, 0.5); // 1: writes nothing
+    AddLine(front, CS_LINE, 0.5, 0.5, 2, 0.5);             // 1: writes nothing
     TCSObject* img = AddRect(front, CS_IMAGE, 1, 1, 2, 2); // 2
     img->FLineColor = 0xFF0000;
     img->Image = std::make_unique<TMemoryStream>(PatternBmp());
@@ -131,7 +129,7 @@ void BuildTwoPageSheet(TCharacterSheet& sh)
 
     TCharacterSheetPage& back = *sh.NewPage();
     back.Name = "<i>Back</i>";
-    AddLine(back, CS_ORTHLINE, 0.5, 8, 3, 8); // 8: nothing
+    AddLine(back, CS_ORTHLINE, 0.5, 8, 3, 8);                       // 8: nothing
     TCSObject* name = AddRect(back, CS_EDIT, 0.5, 0.5, 2.5, 0.875); // 9
     name->FText = "Sir Robin";
     name->FTextAlign = CS_ALIGN_RIGHT;
@@ -142,7 +140,7 @@ void BuildTwoPageSheet(TCharacterSheet& sh)
     pick->FisFilled = true;
     pick->FFillColor = 0x00FF00;
     pick->FLineColor = 0x808080;
-    AddRect(back, CS_BUTTON, 3, 3, 4, 3.5)->FText = "Roll"; // 11: nothing
+    AddRect(back, CS_BUTTON, 3, 3, 4, 3.5)->FText = "Roll";           // 11: nothing
     TCSObject* numLabel = AddRect(back, CS_LABEL, 0.5, 4, 1.5, 4.25); // 12
     numLabel->FText = "abc";
     numLabel->FisNumeric = true;
@@ -170,8 +168,8 @@ TEST_F(THtmlExportTest, TwoPageSheetMatchesTheHandWrittenPage)
             ++i;
         const std::size_t nLine = want->rfind('\n', i == 0 ? 0 : i - 1);
         const std::size_t nFrom = nLine == std::string::npos ? 0 : nLine + 1;
-        FAIL() << "first difference at byte " << i << "\nwant: "
-               << want->substr(nFrom, want->find('\n', i) - nFrom)
+        FAIL() << "first difference at byte " << i
+               << "\nwant: " << want->substr(nFrom, want->find('\n', i) - nFrom)
                << "\ngot:  " << got->substr(nFrom, got->find('\n', i) - nFrom);
     }
 
@@ -298,8 +296,7 @@ TEST_F(THtmlExportTest, PageGeometryAndTabsFollowTheSheet)
         EXPECT_NE(tab.find(k == 0 ? "background-color: white;" : "background-color: #DDDDDD;"),
                   std::string::npos)
             << tab;
-        EXPECT_NE(tab.find("onclick=\"ShowPage( " + std::to_string(k) + ");\""),
-                  std::string::npos);
+        EXPECT_NE(tab.find("onclick=\"ShowPage( " + std::to_string(k) + ");\""), std::string::npos);
         const std::string& block = lines[24 + 2 * k];
         EXPECT_NE(block.find("width: 794px; height:1122px; visibility: " +
                              std::string(k == 0 ? "visible" : "hidden")),
@@ -343,8 +340,8 @@ TEST_F(THtmlExportTest, ColoursAndPixels)
     EXPECT_EQ(ColorToHtml(0x0A0B0C), "#0C0B0A");
     EXPECT_EQ(ColorToHtml(0xFF123456), "#563412"); // the top byte is not a colour
     EXPECT_EQ(HtmlPixels(8.5), 816);
-    EXPECT_EQ(HtmlPixels(0.015625), 2);  // 1.5
-    EXPECT_EQ(HtmlPixels(0.046875), 4);  // 4.5
+    EXPECT_EQ(HtmlPixels(0.015625), 2);   // 1.5
+    EXPECT_EQ(HtmlPixels(0.046875), 4);   // 4.5
     EXPECT_EQ(HtmlPixels(-0.015625), -2); // -1.5
     EXPECT_EQ(HtmlPixels(std::nan("")), 0);
     EXPECT_EQ(HtmlPixels(1e300), 2147483647);
