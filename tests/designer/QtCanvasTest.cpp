@@ -10,6 +10,9 @@
 #include "designer/script/ScriptEditor.h"
 
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <Qsci/qscilexer.h>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -350,6 +353,57 @@ TEST_F(DesignerTest, RulersFollowThePageAndTheUnit)
     w->UpdateRulers();
     EXPECT_EQ(h->Labels().size(), 10u); // 0..9 inches
     EXPECT_EQ(h->TickPositions(0.125).size(), 73u);
+}
+
+TEST_F(DesignerTest, ToolBarsScriptEditorAndErrorBox)
+{
+    ASSERT_TRUE(Start());
+    // The tools in toolbar order, one radio group, the pointer down.
+    const std::pair<int, const char*> tools[] = {
+        {dtSelect, "Pointer Tool"},         {dtAreaSelect, "Area Select Tool"},
+        {dtOrthLine, "Orthogonal Line Tool"}, {dtLine, "Line Tool"},
+        {dtBox, "Box Tool"},                {dtLabel, "Label Field Tool"},
+        {dtEdit, "Text Edit Field Tool"},   {dtCheckbox, "Checkbox Field Tool"},
+        {dtImageSelect, "Image Select Field"}, {dtButton, nullptr}};
+    const QList<QAction*> acts = w->DrawingTools()->actions();
+    ASSERT_EQ(acts.size(), 10);
+    EXPECT_EQ(w->DrawingTools()->windowTitle(), "Drawing Tools");
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(acts[i]->data().toInt(), tools[i].first);
+        if (tools[i].second) {
+            EXPECT_EQ(acts[i]->toolTip(), tools[i].second);
+        }
+        EXPECT_EQ(acts[i]->isChecked(), i == 0);
+    }
+    acts[4]->trigger();
+    int down = 0;
+    for (QAction* a : acts)
+        down += a->isChecked();
+    EXPECT_EQ(down, 1);
+    std::vector<QString> file;
+    for (QAction* a : w->FileToolbar()->actions())
+        file.push_back(a->text());
+    EXPECT_EQ(w->FileToolbar()->windowTitle(), "File Menu");
+    EXPECT_EQ(file, (std::vector<QString>{"New Character", "Open", "Save", "&Print"}));
+
+    TScriptEditor* ed = w->ScriptEditor();
+    ASSERT_TRUE(ed->lexer());
+    EXPECT_STREQ(ed->lexer()->language(), "JavaScript");
+    EXPECT_EQ(ed->lexer()->defaultFont().family(), "Courier New");
+    EXPECT_EQ(ed->lexer()->defaultFont().pixelSize(), 13);
+    EXPECT_EQ(ed->marginType(0), QsciScintilla::NumberMargin);
+
+    messages.clear();
+    w->AppException("Disk full");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Disk full.");
+    EXPECT_EQ(messages[0].Caption, "KELD Folioforge");
+    EXPECT_EQ(messages[0].Icon, QMessageBox::Critical);
+    EXPECT_FALSE(w->menuBar()->actions().contains(w->DebugMenu()->menuAction()));
+    // File > Export appears once the printing part puts something into it.
+    EXPECT_FALSE(w->ExportMenu()->menuAction()->isVisible());
+    w->ExportMenu()->addAction("PDF...");
+    EXPECT_TRUE(w->ExportMenu()->menuAction()->isVisible());
 }
 
 } // namespace
