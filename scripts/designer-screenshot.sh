@@ -49,10 +49,10 @@ import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
 
 if [ "$check" = "--check" ]; then
   title=$(xprop -id "$win" WM_NAME)
-  case "$title" in
-    *"KELD Folioforge [$work/example-sheet.csd]"*) ;;
-    *) echo "unexpected caption: $title" >&2; exit 1 ;;
-  esac
+  [ "$title" = "WM_NAME(STRING) = \"KELD Folioforge [$work/example-sheet.csd]\"" ] || {
+    echo "unexpected caption: $title" >&2
+    exit 1
+  }
   # The page: a large white area with dark text and lines on it.
   white=$(convert "$out" -fill black +opaque white -format '%[fx:mean]' info:)
   dark=$(convert "$out" -colorspace gray -threshold 30% -negate -format '%[fx:mean]' info:)
