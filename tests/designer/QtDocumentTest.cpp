@@ -309,6 +309,24 @@ TEST_F(DesignerTest, ScriptTypingMarksTheSheetModified)
     EXPECT_EQ(w->StatusPanel(0)->text(), "Modified");
 }
 
+TEST_F(DesignerTest, MenuShortcutsActOnTheSheetWhileTheScriptEditorHasTheFocus)
+{
+    ASSERT_TRUE(Start());
+    Tool(dtBox);
+    Click({100, 100});
+    ASSERT_EQ(Page().Objects.size(), 1u);
+    w->PageTabs()->setCurrentIndex(w->PageTabs()->count() - 1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->ScriptEditor()->setFocus();
+    QTest::keyClicks(w->ScriptEditor(), "abc");
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Page().Objects.empty());                 // the sheet's Undo ran
+    EXPECT_EQ(w->ScriptEditor()->text(), "abc");          // not the editor's
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_Backspace); // other keys stay the editor's
+    EXPECT_EQ(w->ScriptEditor()->text(), "ab");
+}
+
 TEST_F(DesignerTest, TextOutsideTheCodePageIsReportedBeforeSaving)
 {
     ASSERT_TRUE(Start());

@@ -120,6 +120,11 @@ void TfrmCSDesignMain::BuildWidgets()
             &TfrmCSDesignMain::UpdateRulers);
     connect(FTabs, &QTabBar::currentChanged, this, &TfrmCSDesignMain::TabChanged);
     connect(FTools, &TDrawingTools::ToolChosen, this, &TfrmCSDesignMain::ToolChosen);
+    FScript->IsMenuShortcut = [this](const QKeySequence& k) {
+        for (QAction* a : findChildren<QAction*>())
+            if (a->isEnabled() && a->shortcuts().contains(k)) return true;
+        return false;
+    };
     connect(FScript, &TScriptEditor::UserEdited, this, [this] {
         // Script work must not be lost on closing: it marks the document modified.
         if (!CharSheet->Modified) {
@@ -181,6 +186,11 @@ void TfrmCSDesignMain::RefreshDisplay()
 {
     FRenderer->Render(*CharSheet);
     FPageView->ShowBitmap();
+}
+
+void TfrmCSDesignMain::RepaintCanvas()
+{
+    FPageView->Image()->update();
 }
 
 void TfrmCSDesignMain::PositionRulers()
