@@ -283,6 +283,16 @@ TEST_F(DesignerTest, NewOpenAndRecentFilesAskBeforeDiscarding)
     openAct->trigger();
     EXPECT_TRUE(Sheet().GetField("Mine"));
     EXPECT_EQ(messages.size(), 2u);
+    // A recent file and an installed sheet ask too.
+    w->MRU().AddFile(a);
+    MakeSheet(w->SheetPath() + "inst.csd", "Installed");
+    emit w->InstalledSheetsMenu()->aboutToShow();
+    for (QAction* item : {w->MRU().MenuItem1, w->InstalledSheetsMenu()->actions()[0]}) {
+        answers = {QMessageBox::Cancel};
+        item->trigger();
+        EXPECT_TRUE(Sheet().GetField("Mine"));
+    }
+    EXPECT_EQ(messages.size(), 4u);
     answers = {QMessageBox::No};
     openAct->trigger();
     EXPECT_TRUE(Sheet().GetField("FromA"));
