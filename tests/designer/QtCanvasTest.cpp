@@ -286,10 +286,18 @@ TEST_F(DesignerTest, PageTabsAndTheScriptTab)
     tabs->setCurrentIndex(0);
     EXPECT_TRUE(w->DesignerPanel()->isVisible());
     EXPECT_EQ(w->Renderer().Bitmap().Pixels, front.Pixels);
-    // Rebuilding selects the current page without running the change handling.
+    // Rebuilding selects the current page without running the change handling...
     Sheet().CurrentPage = 1;
     w->SyncTabPages();
     EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(w->Renderer().Bitmap().Pixels, front.Pixels);
+    // ...unless the script is shown: then its tab stays selected.
+    tabs->setCurrentIndex(2);
+    Sheet().NewPage();
+    w->SyncTabPages();
+    EXPECT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->currentIndex(), 3);
+    EXPECT_TRUE(w->ScriptPanel()->isVisible());
 }
 
 TEST_F(DesignerTest, WheelScrollsTheCanvasButNotAClosedList)

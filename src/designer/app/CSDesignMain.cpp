@@ -221,6 +221,8 @@ void TfrmCSDesignMain::UpdateRulers()
 void TfrmCSDesignMain::SyncTabPages()
 {
     FTabs->SyncTabPages(*CharSheet);
+    // While the script is shown its tab stays selected, so that tab and panel agree.
+    if (FWorkArea->currentWidget() == FScriptPanel) FTabs->SelectSilently(FTabs->count() - 1);
 }
 
 bool TfrmCSDesignMain::ScriptTabActive() const
