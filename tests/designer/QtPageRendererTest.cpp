@@ -67,9 +67,11 @@ TEST_F(PageRendererTest, CachedBackgroundGivesIdenticalPixels)
     EXPECT_EQ(r.Bitmap().Pixels, s->GetPageBitmap(0)->Pixels);
     EXPECT_EQ(r.BackgroundDraws(), 1);
 
-    // Objects move: the layer is reused and the result still matches.
+    // Objects move: the bitmap and the layer are reused and the result still matches.
+    const TArgb* pixels = r.Bitmap().Pixels.data();
     s->MoveSelected(0.13, 0.07);
     ASSERT_TRUE(r.Render(*s));
+    EXPECT_EQ(r.Bitmap().Pixels.data(), pixels);
     EXPECT_EQ(r.BackgroundDraws(), 1);
     EXPECT_EQ(r.Bitmap().Pixels, Uncached(*s));
 
