@@ -162,7 +162,7 @@ void TAutoUpdater::CheckUpdates()
         CheckFailed = true;
         CheckError = QStringLiteral("the update service address \"%1\" is not a web address")
                          .arg(BaseUrl);
-        QTimer::singleShot(0, this, [this] { FinishCheck({}); });
+        FinishCheck({});
         return;
     }
     const QByteArray baAgent = "Mozilla/3.0 - Folioforge";
@@ -206,9 +206,16 @@ void TAutoUpdater::CheckUpdateResponse(QNetworkReply* reply)
     FinishCheck(baResponse);
 }
 
+// The callbacks run from the event loop, never inside a network signal, so that they may open
+// modal windows, start the download or release this object.
 void TAutoUpdater::FinishCheck(const QByteArray& baResponse)
 {
-    if (OnUpdateCheck) OnUpdateCheck(*this, baResponse);
+    QMetaObject::invokeMethod(
+        this, [this, baResponse] {
+            // A copy: the callback may clear or replace its own slot.
+            if (auto f = OnUpdateCheck) f(*this, baResponse);
+        },
+        Qt::QueuedConnection);
 }
 
 QString TAutoUpdater::InstallerRefusal() const
@@ -233,7 +240,7 @@ void TAutoUpdater::DownloadUpdate()
         // Refused before any connection is made.
         DownloadFailed = true;
         DownloadError = sRefusal;
-        QTimer::singleShot(0, this, [this] { FinishDownload(); });
+        FinishDownload();
         return;
     }
     QNetworkReply* reply = Get(UpdateFile, "Mozilla/3.0 - KELD AutoUpdater", true);
@@ -307,7 +314,11 @@ void TAutoUpdater::DownloadComplete(QNetworkReply* reply)
 
 void TAutoUpdater::FinishDownload()
 {
-    if (OnDownloadFinished) OnDownloadFinished(*this);
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (auto f = OnDownloadFinished) f(*this);
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace ff

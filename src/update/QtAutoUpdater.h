@@ -71,7 +71,8 @@ public:
     // Starts the download of UpdateFile; OnDownloadFinished follows in every case (also when the
     // address is refused).
     void DownloadUpdate();
-    // Stops a running download; nothing is written and OnDownloadFinished follows.
+    // Stops a running download; nothing is written and OnDownloadFinished follows (later, from
+    // the event loop, as every callback).
     void CancelDownload();
     bool Downloading() const { return !m_download.isNull(); }
 
