@@ -104,8 +104,11 @@ TAutoUpdater::~TAutoUpdater()
     OnUpdateCheck = nullptr;
     OnDownloadFinished = nullptr;
     OnDownloadProgress = nullptr;
-    if (m_check) m_check->abort();
-    if (m_download) m_download->abort();
+    for (QNetworkReply* reply : {m_check.data(), m_download.data()}) {
+        if (!reply) continue;
+        reply->disconnect(this);
+        reply->abort();
+    }
 }
 
 QString TAutoUpdater::CheckUrl() const

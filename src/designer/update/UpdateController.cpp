@@ -20,7 +20,11 @@ TUpdateController::TUpdateController(IUpdateHost& host, QObject* parent)
 {
 }
 
-TUpdateController::~TUpdateController() = default;
+TUpdateController::~TUpdateController()
+{
+    delete m_available.data();
+    delete m_progress.data();
+}
 
 bool TUpdateController::UpdateTestDate()
 {
@@ -67,8 +71,8 @@ int TUpdateController::RunningChecks() const
 TfrmUpdateAvailable& TUpdateController::UpdateAvailableWindow()
 {
     if (!m_available) {
-        m_available = std::make_unique<TfrmUpdateAvailable>(ModalParent(m_host.UpdateParent()));
-        m_host.AssignUpdateFont(m_available.get());
+        m_available = new TfrmUpdateAvailable(ModalParent(m_host.UpdateParent()));
+        m_host.AssignUpdateFont(m_available);
     }
     return *m_available;
 }
@@ -76,8 +80,8 @@ TfrmUpdateAvailable& TUpdateController::UpdateAvailableWindow()
 TfrmDownloadProgress& TUpdateController::DownloadProgressWindow()
 {
     if (!m_progress) {
-        m_progress = std::make_unique<TfrmDownloadProgress>(ModalParent(m_host.UpdateParent()));
-        m_host.AssignUpdateFont(m_progress.get());
+        m_progress = new TfrmDownloadProgress(ModalParent(m_host.UpdateParent()));
+        m_host.AssignUpdateFont(m_progress);
     }
     return *m_progress;
 }

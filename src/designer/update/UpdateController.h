@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <memory>
 #include <string>
 
 class QWidget;
@@ -61,8 +60,9 @@ private:
     void Later(TAutoUpdater& u, void (TUpdateController::*step)(TAutoUpdater&));
 
     IUpdateHost& m_host;
-    std::unique_ptr<TfrmUpdateAvailable> m_available;
-    std::unique_ptr<TfrmDownloadProgress> m_progress;
+    // Children of the main window when there is one, so either side may go first.
+    QPointer<TfrmUpdateAvailable> m_available;
+    QPointer<TfrmDownloadProgress> m_progress;
     bool m_progressOpen = false;
 };
 
