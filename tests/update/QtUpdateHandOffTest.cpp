@@ -153,6 +153,7 @@ TEST_F(UpdateInDesigner, HelpCommandChecksEvenWhenAutomaticChecksAreOff)
             ++nFound;
         }
     ASSERT_EQ(nFound, 1);
+    EXPECT_TRUE(check->isEnabled());
     check->trigger();
     EXPECT_TRUE(WaitFor([&] { return !Messages.isEmpty(); }));
     EXPECT_EQ(Messages, QStringList{"No updates available"});

@@ -80,7 +80,8 @@ void InstallUpdateChecker(TfrmCSDesignMain& w)
     auto* controller = new TUpdateControllerWithHost(w); // owned by the window
     controller->setObjectName(QStringLiteral("UpdateController"));
 
-    // Hook into the command when the Help menu has it already, else add it after "Contents...".
+    // Hook into the command when the Help menu has it already (install after the commands),
+    // else add it after "Contents...".
     QMenu* help = w.HelpMenu();
     QAction* check = FindAction(help, kCheckForUpdates);
     if (!check && help) {
@@ -90,9 +91,12 @@ void InstallUpdateChecker(TfrmCSDesignMain& w)
         const int nAt = contents ? static_cast<int>(actions.indexOf(contents)) + 1 : 0;
         help->insertAction(nAt < actions.size() ? actions[nAt] : nullptr, check);
     }
-    if (check)
+    if (check) {
+        // The commands' Help menu may hold it disabled until the checker is there.
+        check->setEnabled(true);
         QObject::connect(check, &QAction::triggered, controller,
                          [controller] { controller->CheckForUpdates(true); });
+    }
 
     w.AddCloseHandler([&w] { LaunchPendingInstaller(w); });
 }
