@@ -2,12 +2,13 @@
 // here, one line each, after the window's own menus exist and before start-up runs.
 #include "designer/app/CSDesignMain.h"
 #include "designer/commands/HtmlExportCommands.h"
+#include "designer/update/UpdateCommands.h"
 
 namespace ff {
 
 void InstallDesignerExtensions(TfrmCSDesignMain& w)
 {
-    (void)w;
+    InstallUpdateChecker(w);
     InstallHtmlExportCommands(w);
 }
 
