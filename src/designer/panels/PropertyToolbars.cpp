@@ -319,6 +319,14 @@ void TPropertyToolbars::SwatchPressed(TColorSwatch* sw, int nAttrib)
 
 void TPropertyToolbars::SetSelectedSpecs()
 {
+    // Disabling a focused box moves the focus on; that is no edit to write back, and the boxes
+    // are half filled with the new object's values meanwhile.
+    FShowing = true;
+    struct TDone
+    {
+        bool& b;
+        ~TDone() { b = false; }
+    } done{FShowing};
     edFieldText->clear();
     edFieldName->clear();
     edFieldSource->clear();
@@ -437,7 +445,7 @@ QLineEdit* TPropertyToolbars::FocusedFieldBox() const
 
 bool TPropertyToolbars::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut &&
+    if (e->type() == QEvent::FocusOut && !FShowing &&
         (watched == edFieldText || watched == edFieldName || watched == edFieldSource)) {
         // A menu or another window taking the focus for a moment is not leaving the box.
         const auto reason = static_cast<QFocusEvent*>(e)->reason();

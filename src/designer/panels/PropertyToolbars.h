@@ -99,6 +99,7 @@ private:
     TPanelCallbacks FCallbacks;
     QWidget* FOwner;
     TfrmFieldSource* FFieldSource = nullptr; // created on first use
+    bool FShowing = false;                   // inside SetSelectedSpecs
 };
 
 // "10 pt" for 10, "" when no row of the fixed list shows the size.
