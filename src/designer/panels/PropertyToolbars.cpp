@@ -136,8 +136,15 @@ TPropertyToolbars::~TPropertyToolbars() = default;
 
 void TPropertyToolbars::AddTo(QMainWindow& w)
 {
-    for (QToolBar* bar : {tbFont, tbField, tbLineFill, tbAttributes})
-        w.addToolBar(Qt::TopToolBarArea, bar);
+    // Spread over three rows, so that no control disappears into an overflow menu at the
+    // window's usual width: line and fill beside the tools, then font and attributes, then
+    // the long field boxes.
+    w.addToolBar(Qt::TopToolBarArea, tbLineFill);
+    w.addToolBarBreak(Qt::TopToolBarArea);
+    w.addToolBar(Qt::TopToolBarArea, tbFont);
+    w.addToolBar(Qt::TopToolBarArea, tbAttributes);
+    w.addToolBarBreak(Qt::TopToolBarArea);
+    w.addToolBar(Qt::TopToolBarArea, tbField);
 }
 
 void TPropertyToolbars::BuildFont()
@@ -162,7 +169,8 @@ void TPropertyToolbars::BuildFont()
     cmbFontName->setMaxVisibleItems(24);
     cmbFontName->setInsertPolicy(QComboBox::NoInsert);
     cmbFontName->setEditText(CS_BASE_FONT);
-    cmbFontName->setMinimumWidth(150);
+    cmbFontName->setMinimumWidth(120);
+    cmbFontName->setMaximumWidth(170);
     tbFont->addWidget(cmbFontName);
     cmbFontSize = new QComboBox(tbFont);
     for (const char* row : FontSizes)
@@ -198,9 +206,9 @@ void TPropertyToolbars::BuildField()
         connect(e, &QLineEdit::returnPressed, this, &TPropertyToolbars::UpdateFieldText);
         return e;
     };
-    edFieldText = box(" Text: ", 130);
-    edFieldName = box(" Field Name: ", 110);
-    edFieldSource = box(" Source: ", 150);
+    edFieldText = box(" Text: ", 140);
+    edFieldName = box(" Field Name: ", 120);
+    edFieldSource = box(" Source: ", 180);
     bEditSource = new QPushButton("...", tbField);
     bEditSource->setFixedWidth(28);
     bEditSource->setToolTip("Edit Field Source");
@@ -256,7 +264,7 @@ void TPropertyToolbars::BuildAttributes()
     lines->addButton(sbMultiLine);
     sbSingleLine->setChecked(true);
     tbAttributes->addSeparator();
-    tbAttributes->addWidget(new QLabel(" Picklist Style: ", tbAttributes));
+    tbAttributes->addWidget(new QLabel(" Picklist Style:", tbAttributes));
     sbPicklistOpen = Toggle(tbAttributes, "Open", "Open");
     sbPicklistFixed = Toggle(tbAttributes, "Fixed", "Fixed");
     auto* pick = new QButtonGroup(this);

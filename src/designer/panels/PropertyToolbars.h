@@ -31,7 +31,8 @@ public:
     TPropertyToolbars(TCharacterSheet& cs, TPanelCallbacks callbacks, QWidget* owner);
     ~TPropertyToolbars() override;
 
-    // Docks the four toolbars on the window's top area.
+    // Docks the four toolbars on the window's top area (the row of the existing ones and two
+    // rows below).
     void AddTo(QMainWindow& w);
 
     void SetSelectedSpecs();
