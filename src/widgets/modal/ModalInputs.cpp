@@ -68,7 +68,7 @@ QString QtFileFilter(const QString& sPipeFilter)
 
 void ShowInfo(QWidget* parent, const QString& sText)
 {
-    ShowMessageBox(parent, QMessageBox::Information, QApplication::applicationName(), sText);
+    ShowMessageBox(parent, QMessageBox::Information, QApplication::applicationDisplayName(), sText);
 }
 
 bool AskYesNo(QWidget* parent, const QString& sCaption, const QString& sText)
