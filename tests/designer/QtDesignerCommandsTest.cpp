@@ -753,7 +753,7 @@ TEST_F(MainWindowTest, DroppingTreeEntriesFromAnotherPage)
     tree.tvFields->topLevelItem(1)->child(0)->setSelected(true); // D on page 2
     tree.tvFields->topLevelItem(0)->setSelected(true);           // a page entry: skipped
     ASSERT_EQ(cs.CurrentPage, 0);
-    DropFieldEntriesAt(*w, *panels, QPoint(480, 288)); // (5, 3) inches
+    DropFieldEntriesAt(*w, panels->FieldPanel(), QPoint(480, 288)); // (5, 3) inches
     ASSERT_EQ(PageObjects(0).size(), 4u);
     EXPECT_TRUE(cs.Pages[1]->Objects.empty());
     const TRectF r = d->BoundBox();

@@ -17,8 +17,10 @@ namespace ff {
 
 class TfrmCSDesignMain;
 class TDesignerPanels;
+class TFieldPanel;
 
-// Every group below, in menu order.
+// Every group below, in menu order. The commands keep the panels' widgets (owned by the window),
+// not `panels` itself.
 void InstallDesignerCommands(TfrmCSDesignMain& w, TDesignerPanels& panels);
 
 void InstallEditCommands(TfrmCSDesignMain& w, TDesignerPanels& panels);
@@ -28,7 +30,7 @@ void InstallHelpCommands(TfrmCSDesignMain& w);
 void InstallObjectPopupMenu(TfrmCSDesignMain& w);
 void InstallFieldTreeDrop(TfrmCSDesignMain& w, TDesignerPanels& panels);
 // What a drop of the tree's selected field entries at a pixel of the page image does.
-void DropFieldEntriesAt(TfrmCSDesignMain& w, TDesignerPanels& panels, const QPoint& pt);
+void DropFieldEntriesAt(TfrmCSDesignMain& w, TFieldPanel& tree, const QPoint& pt);
 // Menu shortcuts act on the sheet even while a text box or the script editor has the focus
 // (Del excepted, which the focused box keeps).
 void InstallShortcutPriority(TfrmCSDesignMain& w);

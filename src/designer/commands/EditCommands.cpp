@@ -36,14 +36,14 @@ void Change(TfrmCSDesignMain& w, const std::function<void(TCharacterSheet&)>& f,
     w.RefreshDisplay();
 }
 
-void PasteClipboardText(TfrmCSDesignMain& w, TDesignerPanels& panels)
+void PasteClipboardText(TfrmCSDesignMain& w)
 {
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasText() || data->text().isEmpty()) return;
     TCharacterSheetPage* page = w.Sheet().GetCurrentPage();
     w.Modify();
     auto o = std::make_unique<TCSText>();
-    panels.SetObjectSpecs(o.get());
+    w.SetObjectSpecs(o.get());
     o->FText = data->text().toStdString();
     // The text's size on the canvas, with the font size in whole points as the canvas has it.
     int width = 0, height = 0;
@@ -84,7 +84,7 @@ void PasteClipboardGraphic(TfrmCSDesignMain& w)
     w.RefreshDisplay();
 }
 
-void DeleteCommand(TfrmCSDesignMain& w, TDesignerPanels& panels)
+void DeleteCommand(TfrmCSDesignMain& w, TPropertyToolbars* bars)
 {
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == w.ScriptEditor() || w.ScriptEditor()->isAncestorOf(focus))) {
@@ -94,7 +94,7 @@ void DeleteCommand(TfrmCSDesignMain& w, TDesignerPanels& panels)
         QApplication::sendEvent(focus, &release);
         return;
     }
-    if (QLineEdit* box = panels.Toolbars().FocusedFieldBox()) {
+    if (QLineEdit* box = bars->FocusedFieldBox()) {
         if (box->hasSelectedText()) box->del(); // "clear": the selected text only
         return;
     }
@@ -106,6 +106,7 @@ void DeleteCommand(TfrmCSDesignMain& w, TDesignerPanels& panels)
 void InstallEditCommands(TfrmCSDesignMain& w, TDesignerPanels& panels)
 {
     QMenu* m = w.EditMenu();
+    TPropertyToolbars* bars = &panels.Toolbars();
     auto sel = [&w](void (TCharacterSheet::*op)()) {
         return [&w, op] { Change(w, [op](TCharacterSheet& cs) { (cs.*op)(); }, false); };
     };
@@ -119,7 +120,7 @@ void InstallEditCommands(TfrmCSDesignMain& w, TDesignerPanels& panels)
     });
     QMenu* special = m->addMenu("Paste Special");
     QAction* aText = AddCommand(special, "Paste Clipboard Text", nullptr,
-                         [&w, &panels] { PasteClipboardText(w, panels); });
+                         [&w] { PasteClipboardText(w); });
     QAction* aGraphic =
         AddCommand(special, "Paste Clipboard Graphic", nullptr, [&w] { PasteClipboardGraphic(w); });
     QObject::connect(special, &QMenu::aboutToShow, special, [aText, aGraphic] {
@@ -127,7 +128,7 @@ void InstallEditCommands(TfrmCSDesignMain& w, TDesignerPanels& panels)
         aGraphic->setEnabled(data && data->hasImage());
         aText->setEnabled(data && data->hasText());
     });
-    AddCommand(m, "&Delete", "Del", [&w, &panels] { DeleteCommand(w, panels); });
+    AddCommand(m, "&Delete", "Del", [&w, bars] { DeleteCommand(w, bars); });
     m->addSeparator();
     AddCommand(m, "Select All", "Ctrl+A", [&w] {
         w.Sheet().SelectAll(true);

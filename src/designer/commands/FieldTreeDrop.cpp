@@ -18,8 +18,8 @@ namespace {
 class TFieldDropTarget : public QObject
 {
 public:
-    TFieldDropTarget(TfrmCSDesignMain& w, TDesignerPanels& panels)
-        : QObject(w.PageView()->Image()), FMain(w), FPanels(panels)
+    TFieldDropTarget(TfrmCSDesignMain& w, TFieldPanel& tree)
+        : QObject(w.PageView()->Image()), FMain(w), FTree(tree)
     {
     }
 
@@ -42,7 +42,7 @@ public:
             if (!FromTree(*de)) return false;
             de->setDropAction(Qt::MoveAction);
             de->accept();
-            DropFieldEntriesAt(FMain, FPanels, de->position().toPoint());
+            DropFieldEntriesAt(FMain, FTree, de->position().toPoint());
             return true;
         }
         default:
@@ -53,22 +53,22 @@ public:
 private:
     bool FromTree(const QDropEvent& e) const
     {
-        return e.source() == FPanels.FieldPanel().tvFields &&
+        return e.source() == FTree.tvFields &&
                e.mimeData()->hasFormat(FieldTreeMimeType);
     }
 
     TfrmCSDesignMain& FMain;
-    TDesignerPanels& FPanels;
+    TFieldPanel& FTree;
 };
 
 } // namespace
 
-void DropFieldEntriesAt(TfrmCSDesignMain& w, TDesignerPanels& panels, const QPoint& pt)
+void DropFieldEntriesAt(TfrmCSDesignMain& w, TFieldPanel& tree, const QPoint& pt)
 {
     w.PressPointerTool();
     // Recorded like every other change, so the drop can be undone.
     w.Modify();
-    DropFieldObjects(w.Sheet(), panels.FieldPanel().SelectedFieldObjects(),
+    DropFieldObjects(w.Sheet(), tree.SelectedFieldObjects(),
                      double(pt.x()) / CS_DPI, double(pt.y()) / CS_DPI);
     w.UpdateFieldListBox();
     w.RefreshDisplay();
@@ -78,7 +78,7 @@ void InstallFieldTreeDrop(TfrmCSDesignMain& w, TDesignerPanels& panels)
 {
     QWidget* image = w.PageView()->Image();
     image->setAcceptDrops(true);
-    image->installEventFilter(new TFieldDropTarget(w, panels));
+    image->installEventFilter(new TFieldDropTarget(w, panels.FieldPanel()));
 }
 
 } // namespace ff

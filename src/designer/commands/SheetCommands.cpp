@@ -109,14 +109,14 @@ void MovePage(TfrmCSDesignMain& w, bool bUp)
     w.RefreshDisplay();
 }
 
-void AddMultipleLabels(TfrmCSDesignMain& w, TDesignerPanels& panels)
+void AddMultipleLabels(TfrmCSDesignMain& w, TPropertyToolbars* bars)
 {
     auto& dlg = DialogOf<TfrmBulkAdd>(w);
     if (!dlg.Execute()) return;
     w.Modify();
     double dSize = 10;
-    if (!panels.Toolbars().SelectedFontSize(dSize)) dSize = 10;
-    w.Sheet().AddBulkLabels(dlg.Lines(), panels.Toolbars().FontName().toStdString(), dSize);
+    if (!bars->SelectedFontSize(dSize)) dSize = 10;
+    w.Sheet().AddBulkLabels(dlg.Lines(), bars->FontName().toStdString(), dSize);
     w.UpdateFieldListBox();
     w.RefreshDisplay();
 }
@@ -137,8 +137,9 @@ void InstallSheetCommands(TfrmCSDesignMain& w, TDesignerPanels& panels)
     QAction* aUp = AddCommand(order, "Move Page Up", nullptr, [&w] { MovePage(w, true); });
     QAction* aBack = AddCommand(order, "Move Page Back", nullptr, [&w] { MovePage(w, false); });
     m->addSeparator();
+    TPropertyToolbars* bars = &panels.Toolbars();
     QAction* aBulk = AddCommand(m, "Add Multiple Labels...", nullptr,
-                                [&w, &panels] { AddMultipleLabels(w, panels); });
+                                [&w, bars] { AddMultipleLabels(w, bars); });
     m->addSeparator();
     QAction* aGrid = AddCommand(m, "Show Grid", nullptr, [&w] {
         w.Sheet().GridVisible = !w.Sheet().GridVisible;

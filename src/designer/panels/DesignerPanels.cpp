@@ -49,9 +49,12 @@ TDesignerPanels::TDesignerPanels(TfrmCSDesignMain& w) : FMain(w)
     splitter->setSizes({250, qMax(1, w.width() - 258)});
     w.setCentralWidget(splitter);
 
-    FToolbars->OnSyncSelected = [this] { FFieldPanel->SyncSelectedToListBox(); };
-    FToolbars->OnFieldRenamed = [this](TCSObject* o) { FFieldPanel->RenameEntry(o); };
-    FFieldPanel->OnSelectionMade = [this] { FToolbars->SetSelectedSpecs(); };
+    // The widgets outlive this object when the window is given other panels (tests do).
+    TFieldPanel* tree = FFieldPanel;
+    TPropertyToolbars* bars = FToolbars;
+    bars->OnSyncSelected = [tree] { tree->SyncSelectedToListBox(); };
+    bars->OnFieldRenamed = [tree](TCSObject* o) { tree->RenameEntry(o); };
+    tree->OnSelectionMade = [bars] { bars->SetSelectedSpecs(); };
 }
 
 void TDesignerPanels::SetObjectSpecs(TCSObject* o) { FToolbars->SetObjectSpecs(o); }
