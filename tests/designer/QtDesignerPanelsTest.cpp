@@ -629,3 +629,15 @@ TEST(FieldDrop, ObjectsOfAnotherPageMoveToTheCurrentPageCentredOnTheDrop)
     EXPECT_EQ(cs.GetFieldPage("A"), 0);
     EXPECT_EQ(c->Points[0].X, 0);
 }
+
+TEST_F(TreeFixture, EntriesOfObjectsThatWentAwaySinceTheLastRebuildAreSkipped)
+{
+    panel->tvFields->expandAll();
+    Entry(0, 0)->setSelected(true);
+    Entry(0, 1)->setSelected(true);
+    // The model drops an object without the tree being rebuilt.
+    cs.Pages[0]->Objects.erase(cs.Pages[0]->Objects.begin());
+    EXPECT_EQ(panel->SelectedFieldObjects(), (std::vector<TCSObject*>{p1b}));
+    panel->SyncSelectedToListBox(); // must not touch the freed object
+    EXPECT_FALSE(Entry(0, 0)->isSelected());
+}

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <unordered_set>
 
 namespace ff {
 
@@ -101,6 +102,22 @@ QPixmap DrawKindIcon(int k)
     return pm;
 }
 
+// The objects and pages the sheet holds now: entries of a tree that has not been rebuilt since
+// an object went away are skipped instead of followed.
+struct TLiving
+{
+    std::unordered_set<const void*> Set;
+    explicit TLiving(const TCharacterSheet& cs)
+    {
+        for (const auto& p : cs.Pages) {
+            Set.insert(p.get());
+            for (const auto& o : p->Objects)
+                Set.insert(o.get());
+        }
+    }
+    bool Has(const void* p) const { return Set.count(p) != 0; }
+};
+
 int EntryKind(const QTreeWidgetItem* item) { return item ? item->data(0, TFieldPanel::RoleKind).toInt() : -1; }
 
 template <class T> T* EntryPointer(const QTreeWidgetItem* item)
@@ -179,12 +196,14 @@ TFieldPanel::TFieldPanel(TCharacterSheet& cs, TPanelCallbacks callbacks, QWidget
 
     connect(bClose, &QToolButton::clicked, this, &TFieldPanel::Collapse);
     connect(tvFields, &QTreeWidget::itemSelectionChanged, this, &TFieldPanel::TreeChange);
-    connect(tvFields, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem* item) {
-        if (EntryKind(item) == 0) EntryPointer<TCharacterSheetPage>(item)->Expanded = true;
-    });
-    connect(tvFields, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) {
-        if (EntryKind(item) == 0) EntryPointer<TCharacterSheetPage>(item)->Expanded = false;
-    });
+    auto expanded = [this](QTreeWidgetItem* item, bool b) {
+        auto* page = EntryKind(item) == 0 ? EntryPointer<TCharacterSheetPage>(item) : nullptr;
+        if (page && TLiving(FSheet).Has(page)) page->Expanded = b;
+    };
+    connect(tvFields, &QTreeWidget::itemExpanded, this,
+            [expanded](QTreeWidgetItem* item) { expanded(item, true); });
+    connect(tvFields, &QTreeWidget::itemCollapsed, this,
+            [expanded](QTreeWidgetItem* item) { expanded(item, false); });
     tvFields->OnRightPress = [this](QTreeWidgetItem* item, const QPoint& pos) {
         RightPress(item, pos);
     };
@@ -227,6 +246,7 @@ QTreeWidgetItem* TFieldPanel::EntryOf(const TCSObject* o) const
 
 void TFieldPanel::RenameEntry(const TCSObject* o)
 {
+    // Only compares pointers; o is the caller's living object.
     if (QTreeWidgetItem* item = EntryOf(o)) item->setText(0, QString::fromStdString(o->FFieldName));
 }
 
@@ -236,11 +256,13 @@ void TFieldPanel::SyncSelectedToListBox()
     {
         const QSignalBlocker block(tvFields);
         tvFields->clearSelection();
+        const TLiving living(FSheet);
         for (int i = 0; i < tvFields->topLevelItemCount(); ++i) {
             QTreeWidgetItem* page = tvFields->topLevelItem(i);
             for (int j = 0; j < page->childCount(); ++j) {
                 QTreeWidgetItem* item = page->child(j);
-                item->setSelected(EntryPointer<TCSObject>(item)->FSelected);
+                const auto* o = EntryPointer<TCSObject>(item);
+                item->setSelected(living.Has(o) && o->FSelected);
             }
         }
         // Keep a selected entry in view.
@@ -254,10 +276,13 @@ void TFieldPanel::SyncSelectedToListBox()
 std::vector<TCSObject*> TFieldPanel::SelectedFieldObjects() const
 {
     std::vector<TCSObject*> list;
+    const TLiving living(FSheet);
     for (int i = 0; i < tvFields->topLevelItemCount(); ++i) {
         QTreeWidgetItem* page = tvFields->topLevelItem(i);
-        for (int j = 0; j < page->childCount(); ++j)
-            if (page->child(j)->isSelected()) list.push_back(EntryPointer<TCSObject>(page->child(j)));
+        for (int j = 0; j < page->childCount(); ++j) {
+            auto* o = EntryPointer<TCSObject>(page->child(j));
+            if (page->child(j)->isSelected() && living.Has(o)) list.push_back(o);
+        }
     }
     return list;
 }
@@ -281,7 +306,7 @@ void TFieldPanel::TreeChange()
 
 void TFieldPanel::RightPress(QTreeWidgetItem* item, const QPoint& globalPos)
 {
-    if (EntryKind(item) != 1) return;
+    if (EntryKind(item) != 1 || !TLiving(FSheet).Has(EntryPointer<TCSObject>(item))) return;
     if (FCallbacks.PressPointerTool) FCallbacks.PressPointerTool();
     EntryPointer<TCSObject>(item)->FSelected = true;
     FCallbacks.DoRefresh();
