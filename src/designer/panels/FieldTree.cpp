@@ -2,6 +2,7 @@
 
 #include "model/ClassCharSheet.h"
 
+#include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -140,6 +141,17 @@ void TFieldTreeWidget::mousePressEvent(QMouseEvent* e)
     QTreeWidget::mousePressEvent(e);
     if (e->button() == Qt::RightButton && OnRightPress)
         OnRightPress(itemAt(e->position().toPoint()), e->globalPosition().toPoint());
+}
+
+void TFieldTreeWidget::startDrag(Qt::DropActions)
+{
+    // Not the item view's own drag: after a move it removes the dragged rows, but the drop has
+    // already rebuilt the tree from the sheet by then.
+    const QList<QTreeWidgetItem*> items = selectedItems();
+    if (items.isEmpty()) return;
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mimeData(items));
+    drag->exec(Qt::MoveAction, Qt::MoveAction);
 }
 
 QStringList TFieldTreeWidget::mimeTypes() const { return {FieldTreeMimeType}; }

@@ -27,6 +27,7 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void startDrag(Qt::DropActions supportedActions) override;
     QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
     QStringList mimeTypes() const override;
 };
