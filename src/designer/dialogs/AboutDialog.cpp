@@ -16,8 +16,8 @@ TfrmCSAbout::TfrmCSAbout(QWidget* owner) : TModalForm(owner)
     big.setBold(true);
     lAppName->setFont(big);
     lVersion = new QLabel(this);
-    lNotice = new QLabel("Free software under the terms of its licence; it comes without any "
-                         "warranty.",
+    lNotice = new QLabel("Free software under the GNU General Public License, version 3 or "
+                         "later; it comes without any warranty.",
                          this);
     lNotice->setWordWrap(true);
     bOk = new QPushButton("&Ok", this);
