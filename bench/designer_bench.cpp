@@ -19,6 +19,7 @@
 #include "rendering/device/QtGraphicsDevice.h"
 #include "widgets/modal/ModalHook.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace {
@@ -29,6 +30,7 @@ QTemporaryDir* gTmp = nullptr;
 std::string gExample;   // path of the example sheet
 std::string gBigSheet;  // 5000 objects
 std::string gDenseFile; // the dense page
+double gAppMs = 0;      // constructing the QApplication, part of a real cold start
 
 TDesignerEnvironment Env()
 {
@@ -84,6 +86,7 @@ void BM_DragMoveDensePage(benchmark::State& state)
 
 void StartAndPaint(benchmark::State& state)
 {
+    state.counters["qapplication_ms"] = gAppMs;
     for (auto _ : state) {
         auto w = OpenWindow(gExample);
         PaintNow(*w);
@@ -140,7 +143,9 @@ void MakeFiles(const std::string& sExample)
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const auto t0 = std::chrono::steady_clock::now();
     QApplication app(argc, argv);
+    gAppMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     QTemporaryDir tmp;
     gTmp = &tmp;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.path() + "/config");

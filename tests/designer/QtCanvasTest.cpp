@@ -164,12 +164,15 @@ TEST_F(DesignerTest, RubberBandSelectsAndLeavesNoTrace)
     EXPECT_EQ(Image()->cursor().shape(), Qt::CrossCursor);
     Press(Px(0.5, 0.5));
     Move(Px(4, 4));
-    // The band is on the bitmap: the pixels of its top edge are inverted.
+    // The band is on the bitmap, dashed black and white along its edges.
     const TBitmap& banded = w->Renderer().Bitmap();
-    const int y = int(0.5 * 96), x = int(0.5 * 96) + 5;
-    EXPECT_EQ(banded.Pixel(x, y) & 0xFFFFFF, ~clean.Pixel(x, y) & 0xFFFFFF);
-    Move(Px(4.5, 4.5)); // the old band is erased, the new one drawn
-    EXPECT_EQ(banded.Pixel(int(4 * 96) - 1, int(2 * 96)), clean.Pixel(int(4 * 96) - 1, int(2 * 96)));
+    const int y = int(0.5 * 96), x = int(0.5 * 96) + 9; // the second black dash
+    EXPECT_EQ(banded.Pixel(x, y), MakeArgb(255, 0, 0, 0));
+    // Right edge at 2 in: pixel 337 + 143 = 480 of the frame, the start of a black dash.
+    EXPECT_EQ(banded.Pixel(int(4 * 96), int(2 * 96)), MakeArgb(255, 0, 0, 0));
+    Move(Px(4.5, 4.5)); // the old band is gone, the new one drawn
+    EXPECT_EQ(banded.Pixel(int(4 * 96), int(2 * 96)), clean.Pixel(int(4 * 96), int(2 * 96)));
+    EXPECT_TRUE(w->Renderer().BandShown());
     Release(Px(4.5, 4.5));
     EXPECT_TRUE(a->FSelected && b->FSelected);
     EXPECT_FALSE(c->FSelected);
@@ -283,10 +286,18 @@ TEST_F(DesignerTest, PageTabsAndTheScriptTab)
     tabs->setCurrentIndex(0);
     EXPECT_TRUE(w->DesignerPanel()->isVisible());
     EXPECT_EQ(w->Renderer().Bitmap().Pixels, front.Pixels);
-    // Rebuilding selects the current page without running the change handling.
+    // Rebuilding selects the current page without running the change handling...
     Sheet().CurrentPage = 1;
     w->SyncTabPages();
     EXPECT_EQ(tabs->currentIndex(), 1);
+    EXPECT_EQ(w->Renderer().Bitmap().Pixels, front.Pixels);
+    // ...unless the script is shown: then its tab stays selected.
+    tabs->setCurrentIndex(2);
+    Sheet().NewPage();
+    w->SyncTabPages();
+    EXPECT_EQ(tabs->count(), 4);
+    EXPECT_EQ(tabs->currentIndex(), 3);
+    EXPECT_TRUE(w->ScriptPanel()->isVisible());
 }
 
 TEST_F(DesignerTest, WheelScrollsTheCanvasButNotAClosedList)

@@ -283,6 +283,16 @@ TEST_F(DesignerTest, NewOpenAndRecentFilesAskBeforeDiscarding)
     openAct->trigger();
     EXPECT_TRUE(Sheet().GetField("Mine"));
     EXPECT_EQ(messages.size(), 2u);
+    // A recent file and an installed sheet ask too.
+    w->MRU().AddFile(a);
+    MakeSheet(w->SheetPath() + "inst.csd", "Installed");
+    emit w->InstalledSheetsMenu()->aboutToShow();
+    for (QAction* item : {w->MRU().MenuItem1, w->InstalledSheetsMenu()->actions()[0]}) {
+        answers = {QMessageBox::Cancel};
+        item->trigger();
+        EXPECT_TRUE(Sheet().GetField("Mine"));
+    }
+    EXPECT_EQ(messages.size(), 4u);
     answers = {QMessageBox::No};
     openAct->trigger();
     EXPECT_TRUE(Sheet().GetField("FromA"));
@@ -307,6 +317,24 @@ TEST_F(DesignerTest, ScriptTypingMarksTheSheetModified)
     QTest::keyClicks(w->ScriptEditor(), "x");
     EXPECT_TRUE(Sheet().Modified);
     EXPECT_EQ(w->StatusPanel(0)->text(), "Modified");
+}
+
+TEST_F(DesignerTest, MenuShortcutsActOnTheSheetWhileTheScriptEditorHasTheFocus)
+{
+    ASSERT_TRUE(Start());
+    Tool(dtBox);
+    Click({100, 100});
+    ASSERT_EQ(Page().Objects.size(), 1u);
+    w->PageTabs()->setCurrentIndex(w->PageTabs()->count() - 1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->ScriptEditor()->setFocus();
+    QTest::keyClicks(w->ScriptEditor(), "abc");
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Page().Objects.empty());                 // the sheet's Undo ran
+    EXPECT_EQ(w->ScriptEditor()->text(), "abc");          // not the editor's
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_Backspace); // other keys stay the editor's
+    EXPECT_EQ(w->ScriptEditor()->text(), "ab");
 }
 
 TEST_F(DesignerTest, TextOutsideTheCodePageIsReportedBeforeSaving)

@@ -67,9 +67,11 @@ TEST_F(PageRendererTest, CachedBackgroundGivesIdenticalPixels)
     EXPECT_EQ(r.Bitmap().Pixels, s->GetPageBitmap(0)->Pixels);
     EXPECT_EQ(r.BackgroundDraws(), 1);
 
-    // Objects move: the layer is reused and the result still matches.
+    // Objects move: the bitmap and the layer are reused and the result still matches.
+    const TArgb* pixels = r.Bitmap().Pixels.data();
     s->MoveSelected(0.13, 0.07);
     ASSERT_TRUE(r.Render(*s));
+    EXPECT_EQ(r.Bitmap().Pixels.data(), pixels);
     EXPECT_EQ(r.BackgroundDraws(), 1);
     EXPECT_EQ(r.Bitmap().Pixels, Uncached(*s));
 
@@ -105,7 +107,7 @@ TEST_F(PageRendererTest, APageTooLargeToDrawLeavesAnEmptyBitmap)
     EXPECT_EQ(r.Bitmap().Pixels, Uncached(*s));
 }
 
-TEST_F(PageRendererTest, DashedFrameInvertsAndRestores)
+TEST_F(PageRendererTest, RubberBandShowsOverAnyColourAndPutsThePixelsBack)
 {
     auto s = Sheet();
     TPageRenderer r;
@@ -113,20 +115,32 @@ TEST_F(PageRendererTest, DashedFrameInvertsAndRestores)
     const std::vector<TArgb> before = r.Bitmap().Pixels;
     // The last frame lies wholly outside the bitmap and changes nothing.
     const int frames[][4] = {{10, 10, 200, 150}, {200, 150, 10, 10}, {50, 50, 50, 300},
-                             {5, 5, 5, 5},       {-20, -20, 900, 1200}};
+                             {5, 5, 5, 5},       {-20, -20, -5, -9}};
     for (const auto& f : frames) {
-        r.InvertDashedFrame(f[0], f[1], f[2], f[3]);
+        r.ShowBand(f[0], f[1], f[2], f[3]);
         EXPECT_EQ(r.Bitmap().Pixels != before, f[0] >= 0) << f[0];
-        r.InvertDashedFrame(f[0], f[1], f[2], f[3]);
+        r.HideBand();
         EXPECT_EQ(r.Bitmap().Pixels, before);
     }
-    // Dashes: 18 pixels inverted, then 6 left alone, along the top edge.
-    r.InvertDashedFrame(100, 400, 300, 500);
-    for (int x = 100; x < 130; ++x) {
-        const bool inverted = (x - 100) % 24 < 18;
-        const TArgb expect = inverted ? before[400 * 816 + x] ^ 0xFFFFFFu : before[400 * 816 + x];
-        EXPECT_EQ(r.Bitmap().Pixel(x, 400), expect) << x;
-    }
+    // Dashes of four black and four white pixels along the edge, whatever lies below, even
+    // on the mid-grey an inverting band would hide in.
+    for (int x = 100; x < 200; ++x)
+        r.Bitmap().SetPixel(x, 400, MakeArgb(255, 128, 128, 128));
+    const std::vector<TArgb> grey = r.Bitmap().Pixels;
+    r.ShowBand(100, 400, 300, 500);
+    for (int x = 100; x < 116; ++x)
+        EXPECT_EQ(r.Bitmap().Pixel(x, 400),
+                  (x - 100) % 8 < 4 ? MakeArgb(255, 0, 0, 0) : MakeArgb(255, 255, 255, 255))
+            << x;
+    r.ShowBand(100, 400, 150, 420); // moving it puts back what the first band covered
+    EXPECT_EQ(r.Bitmap().Pixel(300, 450), grey[450 * 816 + 300]);
+    // On its right edge: 51 pixels along the top, then the tenth one down: pixel 60 of the
+    // frame, in a white gap.
+    EXPECT_EQ(r.Bitmap().Pixel(150, 410), MakeArgb(255, 255, 255, 255));
+    EXPECT_EQ(r.Bitmap().Pixel(150, 406), MakeArgb(255, 0, 0, 0)); // pixel 56: black
+    ASSERT_TRUE(r.Render(*s)); // a redraw drops the band
+    EXPECT_FALSE(r.BandShown());
+    EXPECT_EQ(r.Bitmap().Pixels, before);
 }
 
 } // namespace
