@@ -739,7 +739,9 @@ TEST_F(MainWindowTest, HelpContentsOpensTheGuideAndDpiReportsTheScreen)
     EXPECT_EQ(opened.back().toLocalFile(), chm.fileName());
     SetOpenUrlHook(old);
 
-    EXPECT_FALSE(Action("Check for Updates")->isEnabled());
+    // The update checker takes over the Help menu's item (no second one).
+    EXPECT_TRUE(Action("Check for Updates")->isEnabled());
+    EXPECT_EQ(w->HelpMenu()->actions().indexOf(Action("Check for Updates")), 1);
     Action("DPI")->trigger();
     EXPECT_TRUE(QRegularExpression("^\\d+ \\d+$").match(script.LastMessage()).hasMatch())
         << script.LastMessage().toStdString();

@@ -3,12 +3,14 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/commands/DesignerCommands.h"
 #include "designer/panels/DesignerPanels.h"
+#include "designer/update/UpdateCommands.h"
 
 namespace ff {
 
 void InstallDesignerExtensions(TfrmCSDesignMain& w)
 {
     InstallDesignerCommands(w, InstallDesignerPanels(w));
+    InstallUpdateChecker(w);
 }
 
 } // namespace ff
