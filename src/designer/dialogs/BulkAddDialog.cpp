@@ -54,7 +54,7 @@ std::vector<std::string> TfrmBulkAdd::Lines() const
 void TfrmBulkAdd::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    CentreOnScreen(*this);
+    CentreWindowOnScreen(*this);
 }
 
 } // namespace ff

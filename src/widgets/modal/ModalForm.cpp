@@ -22,10 +22,10 @@ bool TModalForm::Execute() { return ExecModal(*this) == QDialog::Accepted; }
 void TModalForm::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    CentreOnScreen(*this);
+    CentreWindowOnScreen(*this);
 }
 
-void CentreOnScreen(QWidget& w)
+void CentreWindowOnScreen(QWidget& w)
 {
     QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
     if (!screen) return;

@@ -19,6 +19,6 @@ protected:
 };
 
 // Moves w to the centre of the screen it is on (or the primary screen).
-void CentreOnScreen(QWidget& w);
+void CentreWindowOnScreen(QWidget& w);
 
 } // namespace ff
