@@ -12,6 +12,7 @@
 #include "rendering/device/QtGraphicsDevice.h"
 #include "widgets/modal/ModalInputs.h"
 
+#include <Qsci/qsciscintillabase.h>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -88,10 +89,9 @@ void DeleteCommand(TfrmCSDesignMain& w, TPropertyToolbars* bars)
 {
     QWidget* focus = QApplication::focusWidget();
     if (focus && (focus == w.ScriptEditor() || w.ScriptEditor()->isAncestorOf(focus))) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(focus, &press);
-        QApplication::sendEvent(focus, &release);
+        // What the Delete key does there. Not a synthetic key press: that would come back here
+        // as the menu's shortcut.
+        w.ScriptEditor()->SendScintilla(QsciScintillaBase::SCI_CLEAR);
         return;
     }
     if (QLineEdit* box = bars->FocusedFieldBox()) {
