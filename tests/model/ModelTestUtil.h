@@ -10,31 +10,20 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
+#include "common/FieldDump.h"
 
 #include <sstream>
 #include <string>
 
 namespace ff::test {
 
-// Every field of an object, one line; the expression is represented by its source text and its
-// compiled state.
+// Every member of an object, one line; the expression is represented by its source text and
+// its compiled state.
 inline std::string DumpObject(const TCSObject& o)
 {
     std::ostringstream s;
-    s.precision(17);
-    s << "type=" << o.FTypeID << " name=" << o.FFieldName << " src=" << o.FFieldSource
-      << " expr=" << o.Expression->Expression() << "/" << o.Expression->Compiled()
-      << " num=" << o.FisNumeric << " ro=" << o.FReadOnly << " vis=" << o.FVisible
-      << " list=" << o.FList << " ls=" << o.FListStyle << " sel=" << o.FSelected
-      << " lock=" << o.FLocked << " lw=" << o.FLineWidth << " lc=" << o.FLineColor
-      << " fc=" << o.FFillColor << " filled=" << o.FisFilled << " text=" << o.FText
-      << " font=" << o.FFontName << "/" << o.FFontSize << "/" << o.FFontBold << o.FFontUnderline
-      << o.FFontItalic << " align=" << o.FTextAlign << " single=" << o.FSingleLine
-      << " img=" << (o.Image ? o.Image->Bytes() : std::string("<none>"))
-      << " gray=" << o.FImageGrayscale << " scale=" << o.FImageScalingMode
-      << " btn=" << o.FButtonState << " err=" << o.ScriptError << " pts=";
-    for (const TPointF& p : o.Points)
-        s << "(" << p.X << "," << p.Y << ")";
+    s << "expr=" << o.Expression->Expression() << "/" << o.Expression->Compiled() << " "
+      << ObjectMembersText(o);
     return s.str();
 }
 
