@@ -3,16 +3,16 @@
 #include "CliCommand.h"
 
 #include "model/ClassCharSheet.h"
-#include "output/QtPrintJob.h"
+#include "output/QtPdfExport.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
 #include "support/Numbers.h"
 
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <cctype>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -29,9 +29,6 @@ const char* kUsage =
     "\n"
     "On any failure a one-line message goes to standard error and the exit status is 1; bad\n"
     "options give status 2. An existing OUT is replaced only when the new file is complete.\n";
-
-// Sheets larger than this cannot be PDF pages (the format's own limit is 200 inches).
-constexpr double kMaxPageInches = 200;
 
 int Usage(const char* sWhy)
 {
@@ -120,34 +117,16 @@ int RunPdf(const ff::cli::CliArgs& args)
     if (bPagesGiven && *pages.rbegin() > nPages)
         return Failure("page " + std::to_string(*pages.rbegin()) +
                        " does not exist (the sheet has " + std::to_string(nPages) + ")");
-    if (!(sheet.Width > 0 && sheet.Height > 0 && sheet.Width <= kMaxPageInches &&
-          sheet.Height <= kMaxPageInches))
-        return Failure("the sheet's page size cannot be a PDF page");
-    for (int i = 0; i < nPages; ++i)
-        sheet.Pages[i]->Print = !bPagesGiven || pages.count(i + 1) > 0;
+    std::vector<bool> ticks(nPages, !bPagesGiven);
+    for (int n : pages)
+        ticks[n - 1] = true;
     sheet.DesignMode = false;
-
-    // Written beside the target and renamed over it once complete, so a failure never leaves
-    // a half-written file or destroys the old one.
-    const QFileInfo out(QString::fromStdString(sOut));
-    QTemporaryFile tmp(out.absolutePath() + "/." + out.fileName() + ".XXXXXX");
-    if (!tmp.open()) return Failure("cannot write " + sOut);
-    tmp.close();
-
-    ff::TQtPrintJob job;
-    job.SelectPdfFile(tmp.fileName());
-    job.SetTrueSizePage(sheet.Width, sheet.Height);
-    ff::SetPrinter(&job);
-    const bool bPrinted = sheet.Print(bShowFields, false, &sError);
-    ff::SetPrinter(nullptr);
-    if (!bPrinted) return Failure(sError);
-    if (std::rename(tmp.fileName().toLocal8Bit().constData(), sOut.c_str()) != 0)
-        return Failure("cannot write " + sOut);
-    tmp.setAutoRemove(false);
-    // QTemporaryFile creates its file private to the user; a document gets the usual mode.
-    QFile::setPermissions(out.absoluteFilePath(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                              QFile::ReadOther);
+    if (!ff::ExportSheetPdf(sheet, sOut, ticks, bShowFields, &sError)) {
+        // One line in the style of the other commands: no capital, no full stop.
+        if (!sError.empty()) sError[0] = static_cast<char>(std::tolower(sError[0]));
+        if (!sError.empty() && sError.back() == '.') sError.pop_back();
+        return Failure(sError);
+    }
     return 0;
 }
 
