@@ -30,4 +30,17 @@ public:
 void SetPrinter(TPrintJob* pPrinter);
 TPrintJob* Printer();
 
+// Makes a printer the current one for a scope and puts the previous one back.
+class TPrinterScope
+{
+public:
+    explicit TPrinterScope(TPrintJob* pPrinter) : m_Previous(Printer()) { SetPrinter(pPrinter); }
+    ~TPrinterScope() { SetPrinter(m_Previous); }
+    TPrinterScope(const TPrinterScope&) = delete;
+    TPrinterScope& operator=(const TPrinterScope&) = delete;
+
+private:
+    TPrintJob* m_Previous;
+};
+
 } // namespace ff

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <cstdio>
+#include <string>
 
 namespace ff {
 
@@ -23,6 +24,35 @@ bool Fail(std::string* psError, const std::string& sWhy)
 
 } // namespace
 
+bool PrintIntoPdfFile(TQtPrintJob& job, const QString& sFile,
+                      const std::function<bool(std::string&)>& fnPrint, std::string* psError)
+{
+    const QFileInfo out(sFile);
+    QTemporaryFile tmp(out.absolutePath() + "/." + out.fileName() + ".XXXXXX");
+    if (!tmp.open()) return Fail(psError, "Cannot write " + sFile.toStdString() + ".");
+    tmp.close();
+
+    struct TRestoreName
+    {
+        TQtPrintJob& Job;
+        QString Name;
+        ~TRestoreName() { Job.SelectPdfFile(Name); }
+    } restore{job, sFile};
+    job.SelectPdfFile(tmp.fileName());
+    std::string sError;
+    if (!fnPrint(sError)) return Fail(psError, sError);
+    // No page was ticked: no job ran and there is nothing to write.
+    if (QFileInfo(tmp.fileName()).size() == 0) return true;
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(),
+                    QFile::encodeName(out.absoluteFilePath()).constData()) != 0)
+        return Fail(psError, "Cannot write " + sFile.toStdString() + ".");
+    tmp.setAutoRemove(false);
+    // The temporary file was private to the user; a document gets the usual mode.
+    QFile::setPermissions(out.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                      QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
 bool ExportSheetPdf(TCharacterSheet& cs, const std::string& sFile, const std::vector<bool>& vTicks,
                     bool bShowFields, std::string* psError)
 {
@@ -30,43 +60,27 @@ bool ExportSheetPdf(TCharacterSheet& cs, const std::string& sFile, const std::ve
           cs.Height <= kMaxPageInches))
         return Fail(psError, "The sheet's page size cannot be a PDF page.");
 
-    const QFileInfo out(QString::fromStdString(sFile));
-    QTemporaryFile tmp(out.absolutePath() + "/." + out.fileName() + ".XXXXXX");
-    if (!tmp.open()) return Fail(psError, "Cannot write " + sFile + ".");
-    tmp.close();
-
-    std::vector<bool> saved;
+    // The pages' own flags belong to the document; the export only borrows them.
+    struct TRestoreFlags
+    {
+        TCharacterSheet& Sheet;
+        std::vector<bool> Saved;
+        ~TRestoreFlags()
+        {
+            for (std::size_t i = 0; i < Saved.size() && i < Sheet.Pages.size(); ++i)
+                Sheet.Pages[i]->Print = Saved[i];
+        }
+    } restore{cs, {}};
     for (std::size_t i = 0; i < cs.Pages.size(); ++i) {
-        saved.push_back(cs.Pages[i]->Print);
+        restore.Saved.push_back(cs.Pages[i]->Print);
         cs.Pages[i]->Print = vTicks.empty() || (i < vTicks.size() && vTicks[i]);
     }
     TQtPrintJob job;
-    job.SelectPdfFile(tmp.fileName());
     job.SetTrueSizePage(cs.Width, cs.Height);
-    TPrintJob* previous = Printer();
-    SetPrinter(&job);
-    std::string sError;
-    bool bPrinted = false;
-    try {
-        bPrinted = cs.Print(bShowFields, false, &sError);
-    } catch (...) {
-        SetPrinter(previous);
-        for (std::size_t i = 0; i < saved.size(); ++i)
-            cs.Pages[i]->Print = saved[i];
-        throw;
-    }
-    SetPrinter(previous);
-    for (std::size_t i = 0; i < saved.size(); ++i)
-        cs.Pages[i]->Print = saved[i];
-    if (!bPrinted) return Fail(psError, sError);
-
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), sFile.c_str()) != 0)
-        return Fail(psError, "Cannot write " + sFile + ".");
-    tmp.setAutoRemove(false);
-    // The temporary file was private to the user; a document gets the usual mode.
-    QFile::setPermissions(out.absoluteFilePath(), QFile::ReadOwner | QFile::WriteOwner |
-                                                      QFile::ReadGroup | QFile::ReadOther);
-    return true;
+    const TPrinterScope current(&job);
+    return PrintIntoPdfFile(
+        job, QString::fromStdString(sFile),
+        [&](std::string& sError) { return cs.Print(bShowFields, false, &sError); }, psError);
 }
 
 } // namespace ff

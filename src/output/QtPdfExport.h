@@ -2,12 +2,22 @@
 // TCharacterSheet::Print as paper: the designer's File > Export > PDF and `folioforge-cli pdf`.
 #pragma once
 
+#include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace ff {
 
 class TCharacterSheet;
+class TQtPrintJob;
+
+// Runs fnPrint with the job's output going to a file beside sFile, and renames that file over
+// sFile when fnPrint succeeds; on failure sFile is untouched and nothing is left behind. The job
+// keeps its other settings (page layout) and afterwards names sFile again.
+bool PrintIntoPdfFile(TQtPrintJob& job, const QString& sFile,
+                      const std::function<bool(std::string&)>& fnPrint,
+                      std::string* psError = nullptr);
 
 // Prints the pages whose entry in vTicks is true (every page when vTicks is empty) into sFile.
 // The file appears only complete: it is written beside the target and renamed over it, so a
