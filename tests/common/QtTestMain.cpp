@@ -1,6 +1,6 @@
-// Test entry for the programs that need Qt: one application object for the whole run, on the
-// offscreen platform unless the caller chose another. Programs that test windows get a
-// QApplication, the others a QGuiApplication.
+// Test entry for the programs that need Qt: one application object for the whole run (a
+// QApplication when windows are linked in), on the offscreen platform unless the caller chose
+// another.
 #ifdef FF_TEST_WIDGETS
 #include <QApplication>
 using TTestApplication = QApplication;
