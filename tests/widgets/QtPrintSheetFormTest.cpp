@@ -5,6 +5,7 @@
 #include "model/ModelTestUtil.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "widgets/modal/ModalHook.h"
 #include "widgets/print/PrintSheetForm.h"
 
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -52,28 +54,33 @@ protected:
         Sheet.GridVisible = true;
         Sheet.Modified = false;
     }
-    void TearDown() override { TfrmPrintSheet::ModalHook = nullptr; }
+    void TearDown() override { SetDialogHook(nullptr); }
 
-    // The hook: the print window runs `onPrintWindow`, the file dialog answers with File (or
-    // is cancelled when File is empty), the page settings run `onPageSetup`.
+    // The dialog hook: the print window is shown and runs `onPrintWindow`, the file dialog
+    // answers with File (or is cancelled when File is empty), the page settings run
+    // `onPageSetup`.
     void Hook(std::function<void(TfrmPrintSheet&)> onPrintWindow,
-              std::function<void(QPageSetupDialog&)> onPageSetup = nullptr)
+              std::function<int(QPageSetupDialog&)> onPageSetup = nullptr)
     {
-        TfrmPrintSheet::ModalHook = [=, this](QDialog& d) {
+        SetDialogHook([=, this](QDialog& d) -> int {
             ++Dialogs;
             if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
+                f->show();
                 onPrintWindow(*f);
-            } else if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
-                SuggestedName = fd->selectedFiles().value(0);
-                if (File.isEmpty()) return fd->reject();
-                fd->selectFile(File);
-                static_cast<QDialog&>(*fd).accept();
-            } else if (auto* ps = qobject_cast<QPageSetupDialog*>(&d)) {
-                if (onPageSetup) onPageSetup(*ps);
-            } else {
-                ADD_FAILURE() << "unexpected dialog " << d.metaObject()->className();
+                f->hide();
+                return f->result();
             }
-        };
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                SuggestedName = fd->selectedFiles().value(0);
+                if (File.isEmpty()) return QDialog::Rejected;
+                fd->selectFile(File);
+                return QDialog::Accepted;
+            }
+            if (auto* ps = qobject_cast<QPageSetupDialog*>(&d))
+                return onPageSetup ? onPageSetup(*ps) : int(QDialog::Rejected);
+            ADD_FAILURE() << "unexpected dialog " << d.metaObject()->className();
+            return QDialog::Rejected;
+        });
     }
 
     // Space on a row toggles its tick, as a user does from the keyboard.
@@ -227,14 +234,17 @@ TEST_F(QtPrintSheetFormTest, PageSettingsApplyToTheNextJob)
             QTest::mouseClick(f.Button2, Qt::LeftButton);
         },
         [](QPageSetupDialog& d) {
-            // The user picks A5 in the dialog's paper list and confirms.
-            QComboBox* paper = nullptr;
-            for (QComboBox* c : d.findChildren<QComboBox*>())
-                if (c->findText("A5", Qt::MatchStartsWith) >= 0) paper = c;
-            EXPECT_NE(paper, nullptr) << "no paper list in the page settings";
-            if (!paper) return;
-            paper->setCurrentIndex(paper->findText("A5", Qt::MatchStartsWith));
-            d.accept();
+            // The dialog runs for real (it writes its choices into the printer when its own
+            // loop ends); inside that loop the user picks A5 in the paper list and confirms.
+            QTimer::singleShot(0, &d, [&d] {
+                QComboBox* paper = nullptr;
+                for (QComboBox* c : d.findChildren<QComboBox*>())
+                    if (c->findText("A5", Qt::MatchStartsWith) >= 0) paper = c;
+                EXPECT_NE(paper, nullptr) << "no paper list in the page settings";
+                if (paper) paper->setCurrentIndex(paper->findText("A5", Qt::MatchStartsWith));
+                if (paper) d.accept(); else d.reject();
+            });
+            return d.exec();
         });
     TfrmPrintSheet frm;
     std::string sError;

@@ -4,6 +4,7 @@
 #include "output/PrintJob.h"
 #include "output/QtPdfExport.h"
 #include "output/SheetPrinting.h"
+#include "widgets/modal/ModalHook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,25 +19,11 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ff {
 
-std::function<void(QDialog&)> TfrmPrintSheet::ModalHook;
 const char* const TfrmPrintSheet::PdfEntryCaption = "Print to PDF File";
-
-int TfrmPrintSheet::ExecModal(QDialog& dlg)
-{
-    if (ModalHook) {
-        // Queued into the dialog's own loop, so the dialog runs exactly as for a user.
-        QTimer::singleShot(0, &dlg, [&dlg, hook = ModalHook] {
-            hook(dlg);
-            if (dlg.isVisible()) dlg.reject();
-        });
-    }
-    return dlg.exec();
-}
 
 TfrmPrintSheet::TfrmPrintSheet(QWidget* pOwner) : QDialog(pOwner)
 {
@@ -192,7 +179,7 @@ void TfrmPrintSheet::PrintClick()
 bool RunPrintCommand(TfrmPrintSheet& frm, TCharacterSheet& cs, std::string* psError)
 {
     frm.SetSheet(cs);
-    if (TfrmPrintSheet::ExecModal(frm) != QDialog::Accepted) return true;
+    if (ExecModal(frm) != QDialog::Accepted) return true;
     for (int i = 0; i < frm.clbPageSelection->count() && i < int(cs.Pages.size()); ++i)
         cs.Pages[i]->Print = frm.clbPageSelection->item(i)->checkState() == Qt::Checked;
     const TPrinterScope current(&frm.PrintJob());

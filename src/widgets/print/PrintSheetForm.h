@@ -1,11 +1,12 @@
 // The print window both programs share: printer choice (system printers and a PDF file), the
-// printer's page settings, the pages to print and whether fields are highlighted.
+// printer's page settings, the pages to print and whether fields are highlighted. Its modal
+// dialogs (itself, the page settings, the file dialog) run through ExecModal, so tests answer
+// them from the dialog hook.
 #pragma once
 
 #include "output/QtPrintJob.h"
 
 #include <QDialog>
-#include <functional>
 #include <string>
 
 class QCheckBox;
@@ -26,12 +27,6 @@ class TfrmPrintSheet : public QDialog
 public:
     explicit TfrmPrintSheet(QWidget* pOwner = nullptr);
     ~TfrmPrintSheet() override;
-
-    // Runs a modal dialog of the print window (itself, the page settings, the file dialog).
-    // Tests set ModalHook: it is called inside the dialog's own modal loop, drives the dialog
-    // and closes it; a dialog it leaves open is rejected.
-    static std::function<void(QDialog&)> ModalHook;
-    static int ExecModal(QDialog& dlg);
 
     // Fills the page list from the sheet: a row per page, named or "Page <n>", ticked by the
     // page's Print flag.
