@@ -411,9 +411,11 @@ TEST_F(DesignerTest, ToolBarsScriptEditorAndErrorBox)
     EXPECT_EQ(messages[0].Caption, "KELD Folioforge");
     EXPECT_EQ(messages[0].Icon, QMessageBox::Critical);
     EXPECT_FALSE(w->menuBar()->actions().contains(w->DebugMenu()->menuAction()));
-    // File > Export appears once the printing part puts something into it.
-    EXPECT_FALSE(w->ExportMenu()->menuAction()->isVisible());
-    w->ExportMenu()->addAction("PDF...");
+    // File > Export shows once filled; the printing part puts "PDF..." into it.
+    QStringList exports;
+    for (QAction* a : w->ExportMenu()->actions())
+        exports << a->text();
+    EXPECT_TRUE(exports.contains("PDF...")) << exports.join(", ").toStdString();
     EXPECT_TRUE(w->ExportMenu()->menuAction()->isVisible());
 }
 
