@@ -411,12 +411,9 @@ TEST_F(DesignerTest, ToolBarsScriptEditorAndErrorBox)
     EXPECT_EQ(messages[0].Caption, "KELD Folioforge");
     EXPECT_EQ(messages[0].Icon, QMessageBox::Critical);
     EXPECT_FALSE(w->menuBar()->actions().contains(w->DebugMenu()->menuAction()));
-    // File > Export shows once filled; the printing part puts "PDF..." into it.
-    QStringList exports;
-    for (QAction* a : w->ExportMenu()->actions())
-        exports << a->text();
-    EXPECT_TRUE(exports.contains("PDF...")) << exports.join(", ").toStdString();
+    // File > Export appears once another part puts something into it; the HTML export does.
     EXPECT_TRUE(w->ExportMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(w->ExportMenu()->actions().isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The other parts of the designer hook their commands, windows and panels into the main window
 // here, one line each, after the window's own menus exist and before start-up runs.
 #include "designer/app/CSDesignMain.h"
+#include "designer/commands/HtmlExportCommands.h"
 #include "designer/update/UpdateCommands.h"
 #include "designer/commands/PrintCommands.h"
 
@@ -9,6 +10,7 @@ namespace ff {
 void InstallDesignerExtensions(TfrmCSDesignMain& w)
 {
     InstallUpdateChecker(w);
+    InstallHtmlExportCommands(w);
     InstallPrintCommands(w);
 }
 
