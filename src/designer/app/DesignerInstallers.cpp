@@ -5,6 +5,7 @@
 #include "designer/commands/HtmlExportCommands.h"
 #include "designer/panels/DesignerPanels.h"
 #include "designer/update/UpdateCommands.h"
+#include "designer/commands/PrintCommands.h"
 
 namespace ff {
 
@@ -13,6 +14,7 @@ void InstallDesignerExtensions(TfrmCSDesignMain& w)
     InstallDesignerCommands(w, InstallDesignerPanels(w));
     InstallUpdateChecker(w);
     InstallHtmlExportCommands(w);
+    InstallPrintCommands(w);
 }
 
 } // namespace ff
