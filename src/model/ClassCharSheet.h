@@ -185,6 +185,16 @@ public:
     bool LoadFromFile(const std::string& sFile, std::string* psError = nullptr);
     std::int32_t GetRevisionFromFile(const std::string& sFile) const;
 
+    // Character data files (persistence/): one character's values, page print flags and
+    // chosen images, with a copy of the definition. Failures return false with a one-line
+    // reason in *psError; a failed load leaves the open sheet as it was, a failed save keeps
+    // the previous file, DataFile and Modified.
+    bool SaveDataToStream(TStream& s, std::string* psError = nullptr);
+    bool SaveDataToFile(const std::string& sFile, std::string* psError = nullptr);
+    bool LoadDataFromStream(TStream& s, bool bPreferFile, std::string* psError = nullptr);
+    bool LoadDataFromFile(const std::string& sFile, std::string* psError = nullptr,
+                          bool bPreferFile = false);
+
     // Data stores and the list operations scripts use (persistence/).
     void CompileDataStores();
     void ClearDataStores();
@@ -196,6 +206,7 @@ public:
     // Script files and events around loading and saving.
     void CompileExternalScriptFiles();
     void RunOnLoadEvent();
+    void RunOnSaveDataEvent();
 
     // Images.
     TCSObject* InsertImage(TMemoryStream& s);

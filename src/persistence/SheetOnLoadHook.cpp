@@ -2,8 +2,10 @@
 
 namespace ff {
 
-// Placeholder until the field-update engine exists: it replaces this definition with the one
-// that runs EventOnLoad through the script host. Loading outside design mode already calls it.
+// Placeholders until the field-update engine exists: it replaces these definitions with ones
+// that run EventOnLoad and EventOnSaveData through the script host. The file readers and
+// writers already call them.
 void TCharacterSheet::RunOnLoadEvent() {}
+void TCharacterSheet::RunOnSaveDataEvent() {}
 
 } // namespace ff
