@@ -1,0 +1,30 @@
+// The sheet script editor: JavaScript colouring, "Courier New" 13 px, line numbers in a gutter
+// ("Courier New" 11 px). Edits made by the user emit UserEdited; texts set by the program
+// (open, new) do not.
+#pragma once
+
+#include <Qsci/qsciscintilla.h>
+
+class QsciLexerJavaScript;
+
+namespace ff {
+
+class TScriptEditor : public QsciScintilla
+{
+    Q_OBJECT
+public:
+    explicit TScriptEditor(QWidget* parent = nullptr);
+
+    // Replaces the text without counting as a user edit; the editor's own undo starts afresh.
+    void SetScript(const QString& s);
+
+signals:
+    void UserEdited();
+
+private:
+    void UpdateMarginWidth();
+    QsciLexerJavaScript* FLexer = nullptr;
+    bool FSetting = false;
+};
+
+} // namespace ff
