@@ -125,6 +125,12 @@ public:
     void DrawPage(TGraphicsDevice& Canvas);
     std::unique_ptr<TBitmap> GetPageBitmap(int nPage);
 
+    // Printing (output/): every page whose Print flag is set, one printer page each, at true
+    // size on the current printer (output/PrintJob.h); nothing when no page is ticked. With
+    // bExistingJob the caller has started the job and ends it. False with a one-line reason
+    // when there is no printer or it fails; mode flags and current page come back either way.
+    bool Print(bool bShowFields, bool bExistingJob, std::string* psError = nullptr);
+
     // Pages.
     TCharacterSheetPage* GetCurrentPage() const;
     TCharacterSheetPage* NewPage();
