@@ -7,6 +7,7 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "persistence/ClassCSDataStore.h"
+#include "scripting/ScriptHostFactory.h"
 #include "support/imaging/ImageCodec.h"
 #include "support/geometry/Geometry.h"
 #include "support/Files.h"

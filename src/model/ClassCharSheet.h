@@ -18,6 +18,8 @@ class TCSDataStore;
 class TCharacterSheet;
 class TAppStreamWriter;
 class TBitmap;
+class TScriptEngineState;
+class TToken;
 
 // The sheet the script functions and the expression function lookup work on.
 extern TCharacterSheet* ActiveScriptSheet;
@@ -215,6 +217,18 @@ public:
     void CompileExternalScriptFiles();
     void RunOnLoadEvent();
     void RunOnSaveDataEvent();
+
+    // Field update (FieldUpdate.cpp): evaluates the field sources until no text changes, runs
+    // event handlers, button scripts and script code, with the trace in the script debug log.
+    void UpdateFields();
+    void UpdateFields2();
+    bool GetExpressionVar(const std::string& sIdentifier, TToken& tVal);
+    void RunEvent(const std::string& sCode);
+    void RunCode(const std::string& sCode);
+    void RunButtonClick(TCSObject* o);
+    // The script engine's state for this sheet (compiled code, offered objects), kept between
+    // operations by the engine binding; null until a script first runs.
+    std::unique_ptr<TScriptEngineState> ScriptEngineState;
 
     // Images.
     TCSObject* InsertImage(TMemoryStream& s);
