@@ -7,6 +7,7 @@
 #include "persistence/AppStreamWriter.h"
 #include "persistence/SheetDocumentMove.h"
 #include "persistence/SheetPaths.h"
+#include "scripting/ScriptHostFactory.h"
 #include "support/Files.h"
 #include "support/MessageSink.h"
 #include "support/Text.h"
@@ -310,6 +311,8 @@ bool LoadCharacter(TCharacterSheet& sh, TStream& s, bool bPreferFile, const std:
         applier.Apply(v);
 
     std::string sFileName = std::move(loaded.FileName);
+    // The engine state of the old document knows its objects, which go now.
+    sh.ScriptEngineState.reset();
     TakeOverDocument(sh, loaded);
     sh.FileName = std::move(sFileName);
     sh.RunOnLoadEvent();
