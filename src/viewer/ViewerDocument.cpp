@@ -180,11 +180,17 @@ std::vector<TCSObject*> ReadingOrder(const std::vector<TCSObject*>& objects)
     });
     std::vector<TCSObject*> out;
     out.reserve(items.size());
+    auto height = [](const TItem& it) { return it.Box.Bottom - it.Box.Top; };
     for (size_t i = 0; i < items.size();) {
-        const double dMiddle = (items[i].Box.Top + items[i].Box.Bottom) / 2;
+        // Tops that differ by less than half the smaller height are one row, so fields that
+        // sit a little higher or lower than their neighbours still read left to right.
+        double dMinHeight = height(items[i]);
         size_t j = i + 1;
-        while (j < items.size() && items[j].Box.Top < dMiddle)
+        while (j < items.size() &&
+               items[j].Box.Top < items[i].Box.Top + std::min(dMinHeight, height(items[j])) / 2) {
+            dMinHeight = std::min(dMinHeight, height(items[j]));
             ++j;
+        }
         std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i),
                          items.begin() + static_cast<std::ptrdiff_t>(j),
                          [](const TItem& a, const TItem& b) { return a.Box.Left < b.Box.Left; });

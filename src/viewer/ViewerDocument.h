@@ -73,8 +73,9 @@ private:
 };
 
 // Keyboard order of fillable objects on one page: rows from top to bottom, left to right within
-// a row. An object joins the current row when its top lies above the middle of the row's first
-// object; otherwise it starts the next row.
+// a row. Sorted by their tops, an object joins the current row when its top lies less than half
+// the height of the smaller of it and the row's smallest object below the top of the row's
+// first object; otherwise it starts the next row.
 std::vector<TCSObject*> ReadingOrder(const std::vector<TCSObject*>& objects);
 
 } // namespace ff
