@@ -4,6 +4,9 @@
 #include "CmdInfoJson.h"
 
 #include "model/ClassCharSheet.h"
+#include "model/ObjectFieldTable.h"
+#include "model/ObjectKinds.h"
+#include "model/SheetHeaderTable.h"
 #include "persistence/AppStreamWriter.h"
 #include "persistence/ClassCSDataStore.h"
 #include "support/MessageSink.h"
@@ -15,6 +18,8 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -48,82 +53,77 @@ QJsonArray Strings(const std::vector<std::string>& v)
 
 const char* ClassName(int nTypeID)
 {
-    static const char* const kNames[] = {"TCSOrthLine", "TCSBox",         "TCSText",
-                                         "TCSEdit",     "TCSImage",       "TCSCheckBox",
-                                         "TCSLine",     "TCSImageSelect", "TCSButton"};
-    return nTypeID >= 0 && nTypeID <= 8 ? kNames[nTypeID] : "TCSObject";
+    const ff::TObjectKind* k = ff::FindObjectKind(nTypeID);
+    return k ? k->ClassName : "TCSObject";
 }
 
+// JSON of each kind of stored member.
+QJsonValue Json(std::int32_t v)
+{
+    return v;
+}
+QJsonValue Json(ff::TColor v)
+{
+    return static_cast<qint64>(v);
+}
+QJsonValue Json(bool v)
+{
+    return v;
+}
+QJsonValue Json(double v)
+{
+    return v;
+}
+QJsonValue Json(const std::string& v)
+{
+    return Q(v);
+}
+QJsonValue Json(const std::unique_ptr<ff::TMemoryStream>& img)
+{
+    if (!img) return QJsonValue::Null;
+    const std::string& bytes = img->Bytes();
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QJsonObject j;
+    j["Bytes"] = static_cast<qint64>(bytes.size());
+    j["SHA256"] =
+        QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+    return j;
+}
+QJsonValue Json(const std::vector<ff::TPointF>& pts)
+{
+    QJsonArray a;
+    for (const ff::TPointF& p : pts)
+        a.append(QJsonArray{p.X, p.Y});
+    return a;
+}
+
+template <class Rec, class Member> QJsonValue MemberJson(const Rec& r, const Member& m)
+{
+    return std::visit(
+        [&](auto pm) -> QJsonValue {
+            if constexpr (std::is_same_v<decltype(pm), std::monostate>)
+                return QJsonValue::Null;
+            else
+                return Json(r.*pm);
+        },
+        m);
+}
+
+// Every member that is not designer or run-time state, under its own name.
 QJsonObject ObjectJson(const ff::TCSObject& o)
 {
     QJsonObject j;
-    j["FTypeID"] = o.FTypeID;
     j["ClassName"] = ClassName(o.FTypeID);
-    j["FFieldName"] = Q(o.FFieldName);
-    j["FFieldSource"] = Q(o.FFieldSource);
-    j["FisNumeric"] = o.FisNumeric;
-    j["FVisible"] = o.FVisible;
-    j["FReadOnly"] = o.FReadOnly;
-    j["FLocked"] = o.FLocked;
-    j["FList"] = Q(o.FList);
-    j["FListStyle"] = o.FListStyle;
-    j["FLineWidth"] = o.FLineWidth;
-    j["FLineColor"] = static_cast<qint64>(o.FLineColor);
-    j["FFillColor"] = static_cast<qint64>(o.FFillColor);
-    j["FisFilled"] = o.FisFilled;
-    j["FText"] = Q(o.FText);
-    j["FFontName"] = Q(o.FFontName);
-    j["FFontSize"] = o.FFontSize;
-    j["FFontBold"] = o.FFontBold;
-    j["FFontUnderline"] = o.FFontUnderline;
-    j["FFontItalic"] = o.FFontItalic;
-    j["FTextAlign"] = o.FTextAlign;
-    j["FSingleLine"] = o.FSingleLine;
-    if (o.Image) {
-        const std::string& bytes = o.Image->Bytes();
-        QByteArray data =
-            QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
-        QJsonObject img;
-        img["Bytes"] = static_cast<qint64>(bytes.size());
-        img["SHA256"] =
-            QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
-        j["Image"] = img;
-    } else {
-        j["Image"] = QJsonValue::Null;
-    }
-    j["FImageGrayscale"] = o.FImageGrayscale;
-    j["FImageScalingMode"] = o.FImageScalingMode;
-    QJsonArray pts;
-    for (const ff::TPointF& p : o.Points)
-        pts.append(QJsonArray{p.X, p.Y});
-    j["Points"] = pts;
+    for (const ff::TObjectField& f : ff::kObjectFields)
+        if (f.Field && !(f.Flags & ff::ofState)) j[f.Field] = MemberJson(o, f.Member);
     return j;
 }
 
 QJsonObject SheetJson(const ff::TCharacterSheet& sh)
 {
     QJsonObject j;
-    j["Author"] = Q(sh.Author);
-    j["Description"] = Q(sh.Description);
-    j["Revision"] = sh.Revision;
-    j["Width"] = sh.Width;
-    j["Height"] = sh.Height;
-    j["SizeUnit"] = sh.SizeUnit;
-    j["GridVisible"] = sh.GridVisible;
-    j["GridSize"] = sh.GridSize;
-    j["GridSnap"] = sh.GridSnap;
-    j["MarginSize"] = sh.MarginSize;
-    j["WidthUserEntered"] = sh.WidthUserEntered;
-    j["HeightUserEntered"] = sh.HeightUserEntered;
-    j["GridSizeUserEntered"] = sh.GridSizeUserEntered;
-    j["MarginSizeUserEntered"] = sh.MarginSizeUserEntered;
-    j["Script"] = Q(sh.Script);
-    j["IncludedScript"] = Q(sh.IncludedScript);
-    j["ExternalScriptFiles"] = Q(sh.ExternalScriptFiles);
-    j["EventOnLoad"] = Q(sh.EventOnLoad);
-    j["EventOnUpdate"] = Q(sh.EventOnUpdate);
-    j["EventOnPostUpdate"] = Q(sh.EventOnPostUpdate);
-    j["EventOnSaveData"] = Q(sh.EventOnSaveData);
+    for (const ff::TSheetField& f : ff::kSheetHeaderFields)
+        j[f.Name] = MemberJson(sh, f.Member);
 
     QJsonArray lists;
     for (size_t i = 0; i < sh.ListNames.size(); ++i) {
@@ -134,7 +134,6 @@ QJsonObject SheetJson(const ff::TCharacterSheet& sh)
     }
     j["Lists"] = lists;
 
-    j["DataStoreFiles"] = Q(sh.DataStoreFiles);
     QJsonArray stores;
     for (const auto& ds : sh.DataStores) {
         QJsonObject s;

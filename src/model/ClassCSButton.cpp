@@ -4,8 +4,7 @@ namespace ff {
 
 TCSButton::TCSButton()
 {
-    FTypeID = CS_BUTTON;
-    FFontName = CS_BASE_FONT;
+    InitKind(CS_BUTTON);
 }
 
 std::unique_ptr<TCSObject> TCSButton::Clone() const

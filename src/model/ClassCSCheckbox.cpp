@@ -6,8 +6,7 @@ namespace ff {
 
 TCSCheckBox::TCSCheckBox()
 {
-    FTypeID = CS_CHECKBOX;
-    FFontName = CS_BASE_FONT;
+    InitKind(CS_CHECKBOX);
     SetChecked(false);
 }
 

@@ -4,8 +4,7 @@ namespace ff {
 
 TCSEdit::TCSEdit()
 {
-    FTypeID = CS_EDIT;
-    FFontName = CS_BASE_FONT;
+    InitKind(CS_EDIT);
 }
 
 std::unique_ptr<TCSObject> TCSEdit::Clone() const

@@ -4,8 +4,7 @@ namespace ff {
 
 TCSImage::TCSImage()
 {
-    FTypeID = CS_IMAGE;
-    FImageScalingMode = CS_IMAGE_STRETCH;
+    InitKind(CS_IMAGE);
 }
 
 std::unique_ptr<TCSObject> TCSImage::Clone() const
@@ -35,9 +34,7 @@ bool TCSImage::ClickedOn(double x, double y, double /*t*/) const
 
 TCSImageSelect::TCSImageSelect()
 {
-    FTypeID = CS_IMAGESELECT;
-    FImageScalingMode = CS_IMAGE_BESTFIT;
-    FText = CS_IMAGE_PROMPT;
+    InitKind(CS_IMAGESELECT);
 }
 
 std::unique_ptr<TCSObject> TCSImageSelect::Clone() const

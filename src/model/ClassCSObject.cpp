@@ -2,10 +2,11 @@
 
 #include "expression/KELDExpression.h"
 #include "model/ClassCharSheet.h"
+#include "model/ObjectKinds.h"
 #include "persistence/ClassCSDataStore.h"
-#include "support/geometry/Geometry.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
+#include "support/geometry/Geometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,30 +83,25 @@ std::unique_ptr<TCSObject> TCSObject::Clone() const
 void TCSObject::CopyTo(TCSObject& o) const
 {
     if (&o == this) return;
-    o.FTypeID = FTypeID;
-    o.FFieldName = FFieldName;
-    o.SetFieldSource(FFieldSource);
-    o.FisNumeric = FisNumeric;
-    o.FReadOnly = FReadOnly;
-    o.FVisible = FVisible;
-    o.FList = FList;
-    o.FLineWidth = FLineWidth;
-    o.FLineColor = FLineColor;
-    o.FFillColor = FFillColor;
-    o.FisFilled = FisFilled;
-    o.FText = FText;
-    o.FFontName = FFontName;
-    o.FFontSize = FFontSize;
-    o.FFontBold = FFontBold;
-    o.FFontUnderline = FFontUnderline;
-    o.FFontItalic = FFontItalic;
-    o.FTextAlign = FTextAlign;
-    o.FSingleLine = FSingleLine;
-    o.Image.reset();
-    if (Image) o.Image = std::make_unique<TMemoryStream>(Image->Bytes());
-    o.FImageGrayscale = FImageGrayscale;
-    o.Points = Points;
+    for (const TObjectField& f : kObjectFields) {
+        if (!(f.Flags & ofCopied)) continue;
+        // A member with a writer of its own (the source) keeps its rules on the copy.
+        if (f.Set)
+            f.Set(o, ReadObjectField(*this, f));
+        else
+            CopyObjectMember(*this, o, f);
+    }
     ++ModelGeneration; // the field name may have changed
+}
+
+void TCSObject::InitKind(int nTypeID)
+{
+    FTypeID = nTypeID;
+    if (const TObjectKind* k = FindObjectKind(nTypeID)) {
+        FFontName = k->FontName;
+        FImageScalingMode = k->ImageScalingMode;
+        FText = k->Text;
+    }
 }
 
 void TCSObject::SetChecked(bool /*b*/) {}

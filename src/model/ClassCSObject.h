@@ -3,6 +3,8 @@
 // the nine kinds differ only in their constructors and a few virtual operations.
 #pragma once
 
+#include "model/ObjectConstants.h"
+#include "model/ObjectFieldTable.h"
 #include "support/streams/ByteStream.h"
 #include "support/Types.h"
 
@@ -16,39 +18,6 @@ namespace ff {
 class TKELDExpression;
 class TGraphicsDevice;
 class TAppStreamWriter;
-
-// Type ids; the type id decides the concrete class when a file is read.
-constexpr int CS_ORTHLINE = 0;
-constexpr int CS_BOX = 1;
-constexpr int CS_LABEL = 2;
-constexpr int CS_EDIT = 3;
-constexpr int CS_IMAGE = 4;
-constexpr int CS_CHECKBOX = 5;
-constexpr int CS_LINE = 6;
-constexpr int CS_IMAGESELECT = 7;
-constexpr int CS_BUTTON = 8;
-constexpr int CS_ANYTYPE = -1; // matches every type in a typed field lookup
-
-constexpr int CS_ALIGN_LEFT = 0;
-constexpr int CS_ALIGN_CENTER = 1;
-constexpr int CS_ALIGN_RIGHT = 2;
-
-constexpr int CS_IMAGE_BESTFIT = 0;
-constexpr int CS_IMAGE_ASIS = 1;
-constexpr int CS_IMAGE_STRETCH = 2;
-
-constexpr int CS_BUTTONSTATE_UP = 0;
-constexpr int CS_BUTTONSTATE_DOWN = 1;
-constexpr int CS_BUTTONSTATE_HOVER = 2;
-constexpr int CS_BUTTONSTATE_HOVERDOWN = 3;
-
-constexpr int CS_LISTSTYLE_FIXED = 0;
-constexpr int CS_LISTSTYLE_OPEN = 1;
-
-constexpr const char* CS_BASE_FONT = "Verdana";
-constexpr int CS_BASE_DPI = 96;
-constexpr TColor CS_BASE_HIGHLIGHT_COLOR = 0xBFBFFF;
-constexpr const char* CS_IMAGE_PROMPT = "Click to select image";
 
 // Process-wide settings (UI thread only; scripts may assign them).
 extern int CS_DPI;                   // pixels per inch on screen, 96
@@ -69,7 +38,7 @@ struct TCSDrawParams
 // changes object lists or field names; the sheet's field index is rebuilt when it moved.
 extern std::uint64_t ModelGeneration;
 
-class TCSObject
+class TCSObject : public TCSObjectFields
 {
 public:
     TCSObject();
@@ -77,41 +46,15 @@ public:
     TCSObject(const TCSObject&) = delete;
     TCSObject& operator=(const TCSObject&) = delete;
 
-    // Attributes, in declaration order; file formats, drawing and scripts use them directly.
-    std::int32_t FTypeID = 0;
-    std::string FFieldName;
-    std::string FFieldSource;                    // native expression, or script code after "js:"
+    // The attributes are the members of TCSObjectFields (model/ObjectFieldTable.h), which
+    // also describes each of them once for files, copies, scripts and tools.
     std::unique_ptr<TKELDExpression> Expression; // never null; replaced by SetFieldSource
-    bool FisNumeric = false;
-    bool FReadOnly = false;
-    bool FVisible = true;
-    std::string FList;
-    std::int32_t FListStyle = CS_LISTSTYLE_FIXED;
-    std::vector<TPointF> Points; // inches
-    bool FSelected = false;
-    bool FLocked = false;
-    double FLineWidth = 1.0; // points
-    TColor FLineColor = 0;
-    TColor FFillColor = 0;
-    bool FisFilled = false;
-    std::string FText;
-    std::string FFontName;
-    double FFontSize = 10.0; // points
-    bool FFontBold = false;
-    bool FFontUnderline = false;
-    bool FFontItalic = false;
-    std::int32_t FTextAlign = CS_ALIGN_LEFT;
-    bool FSingleLine = true;
-    std::unique_ptr<TMemoryStream> Image; // the encoded image file; null for none
-    bool FImageGrayscale = false;
-    std::int32_t FImageScalingMode = CS_IMAGE_BESTFIT;
-    std::int32_t FButtonState = CS_BUTTONSTATE_UP;
-    bool ScriptError = false;
 
     // A new object of the same kind with this one's attributes (CopyTo); null for the base.
     virtual std::unique_ptr<TCSObject> Clone() const;
-    // Copies the stored attributes, the image (deeply) and the points onto o; the selection,
-    // lock, list style, scaling mode, button state and script error stay o's own.
+    // Copies the fields marked ofCopied onto o (the image deeply, the source through
+    // SetFieldSource); the selection, lock, list style, scaling mode, button state and script
+    // error stay o's own.
     virtual void CopyTo(TCSObject& o) const;
 
     virtual void SetChecked(bool b);
@@ -154,6 +97,9 @@ public:
     TColor SelectedHandleColor() const;
 
 protected:
+    // Type id and the defaults of the kind (model/ObjectKinds.h); each kind's constructor.
+    void InitKind(int nTypeID);
+
     template <class T> std::unique_ptr<TCSObject> CloneAs() const
     {
         auto o = std::make_unique<T>();

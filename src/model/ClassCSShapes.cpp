@@ -23,7 +23,7 @@ bool LineHit(const std::vector<TPointF>& P, double x, double y, double t)
 
 TCSOrthLine::TCSOrthLine()
 {
-    FTypeID = CS_ORTHLINE;
+    InitKind(CS_ORTHLINE);
 }
 
 std::unique_ptr<TCSObject> TCSOrthLine::Clone() const
@@ -53,7 +53,7 @@ bool TCSOrthLine::ClickedOn(double x, double y, double t) const
 
 TCSLine::TCSLine()
 {
-    FTypeID = CS_LINE;
+    InitKind(CS_LINE);
 }
 
 std::unique_ptr<TCSObject> TCSLine::Clone() const
@@ -75,7 +75,7 @@ bool TCSLine::ClickedOn(double x, double y, double t) const
 
 TCSBox::TCSBox()
 {
-    FTypeID = CS_BOX;
+    InitKind(CS_BOX);
 }
 
 std::unique_ptr<TCSObject> TCSBox::Clone() const

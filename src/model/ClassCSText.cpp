@@ -4,8 +4,7 @@ namespace ff {
 
 TCSText::TCSText()
 {
-    FTypeID = CS_LABEL;
-    FFontName = CS_BASE_FONT;
+    InitKind(CS_LABEL);
 }
 
 std::unique_ptr<TCSObject> TCSText::Clone() const

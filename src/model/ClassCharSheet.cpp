@@ -22,32 +22,6 @@ namespace ff {
 
 TCharacterSheet* ActiveScriptSheet = nullptr;
 
-std::unique_ptr<TCSObject> NewCSObject(int nTypeID)
-{
-    switch (nTypeID) {
-    case CS_ORTHLINE:
-        return std::make_unique<TCSOrthLine>();
-    case CS_BOX:
-        return std::make_unique<TCSBox>();
-    case CS_LABEL:
-        return std::make_unique<TCSText>();
-    case CS_EDIT:
-        return std::make_unique<TCSEdit>();
-    case CS_IMAGE:
-        return std::make_unique<TCSImage>();
-    case CS_CHECKBOX:
-        return std::make_unique<TCSCheckBox>();
-    case CS_LINE:
-        return std::make_unique<TCSLine>();
-    case CS_IMAGESELECT:
-        return std::make_unique<TCSImageSelect>();
-    case CS_BUTTON:
-        return std::make_unique<TCSButton>();
-    default:
-        return nullptr;
-    }
-}
-
 // ---- pages ----
 
 std::unique_ptr<TCharacterSheetPage> TCharacterSheetPage::Clone() const
@@ -210,35 +184,8 @@ double TCharacterSheet::SnapCoord(double n) const
 
 void TCharacterSheet::NewActiveDrawingObject(TCSDrawTool dt)
 {
-    switch (dt) {
-    case dtLine:
-        ActiveDrawingObject = std::make_unique<TCSLine>();
-        break;
-    case dtOrthLine:
-        ActiveDrawingObject = std::make_unique<TCSOrthLine>();
-        break;
-    case dtBox:
-        ActiveDrawingObject = std::make_unique<TCSBox>();
-        break;
-    case dtLabel:
-        ActiveDrawingObject = std::make_unique<TCSText>();
-        break;
-    case dtEdit:
-        ActiveDrawingObject = std::make_unique<TCSEdit>();
-        break;
-    case dtImageSelect:
-        ActiveDrawingObject = std::make_unique<TCSImageSelect>();
-        break;
-    case dtCheckbox:
-        ActiveDrawingObject = std::make_unique<TCSCheckBox>();
-        break;
-    case dtButton:
-        ActiveDrawingObject = std::make_unique<TCSButton>();
-        break;
-    default:
-        ActiveDrawingObject.reset();
-        break;
-    }
+    const TObjectKind* k = FindObjectKindOfTool(dt);
+    ActiveDrawingObject = k ? k->Create() : nullptr;
 }
 
 void TCharacterSheet::AddActiveDrawingPoint(int x, int y)

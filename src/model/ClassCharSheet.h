@@ -4,6 +4,8 @@
 #pragma once
 
 #include "model/ClassCSObject.h"
+#include "model/ObjectKinds.h"
+#include "model/SheetHeaderTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,23 +25,6 @@ class TToken;
 
 // The sheet the script functions and the expression function lookup work on.
 extern TCharacterSheet* ActiveScriptSheet;
-
-// The designer's tools, in this order (values 0 to 9).
-enum TCSDrawTool : int {
-    dtSelect,
-    dtAreaSelect,
-    dtLine,
-    dtOrthLine,
-    dtBox,
-    dtLabel,
-    dtEdit,
-    dtImageSelect,
-    dtCheckbox,
-    dtButton,
-};
-
-// A new object of the kind with this type id, or null for an unknown id.
-std::unique_ptr<TCSObject> NewCSObject(int nTypeID);
 
 class TCharacterSheetPage
 {
@@ -61,7 +46,8 @@ using TCSPageList = std::vector<std::unique_ptr<TCharacterSheetPage>>;
 using TCSObjectList = std::vector<std::unique_ptr<TCSObject>>;
 using TCSIteratePageFunc = std::function<void(TCharacterSheetPage& page, TCSObject& o, int index)>;
 
-class TCharacterSheet
+// The stored header fields are the members of TCSSheetHeader (model/SheetHeaderTable.h).
+class TCharacterSheet : public TCSSheetHeader
 {
 public:
     TCharacterSheet();
@@ -70,18 +56,8 @@ public:
     TCharacterSheet& operator=(const TCharacterSheet&) = delete;
 
     std::string Name;
-    std::string Author;
-    std::string Description;
-    std::int32_t Revision = 0;
     std::string FileName;
     std::string DataFile;
-    std::string Script;
-    std::string IncludedScript;
-    std::string ExternalScriptFiles; // one path per line
-    std::string EventOnLoad;
-    std::string EventOnUpdate;
-    std::string EventOnPostUpdate;
-    std::string EventOnSaveData;
     std::string DefinitionRootDirectory;
     bool Modified = false;
     std::vector<TCSPageList> UndoHistory; // snapshots, oldest first, at most 10
@@ -90,24 +66,12 @@ public:
     bool DesignMode = false;
     bool DebugMode = false;
     bool PrintMode = false;
-    double Width = 8.5; // inches
-    double Height = 11.0;
-    std::int32_t SizeUnit = 0; // 0 inches, 1 millimetres
-    bool GridVisible = true;
-    double GridSize = 0.125;
-    bool GridSnap = true;
-    double MarginSize = 0.5;
-    double WidthUserEntered = 8.5;
-    double HeightUserEntered = 11.0;
-    double GridSizeUserEntered = 0.125;
-    double MarginSizeUserEntered = 0.5;
     TColor HighlightColor = CS_BASE_HIGHLIGHT_COLOR;
     TCSPageList Pages;
     TCSObjectList Clipboard;
     std::vector<std::string> ListNames;
     std::vector<std::string> ListItems; // items of list i, each line ending in CR LF
     std::vector<std::unique_ptr<TCSDataStore>> DataStores;
-    std::string DataStoreFiles; // CSV paths, one per line
     TCSDrawTool CurrentTool = dtSelect;
     std::unique_ptr<TCSObject> ActiveDrawingObject; // being drawn, not yet on a page
     TCSObject* ActiveEditingObject = nullptr;       // whose node is dragged; not owned

@@ -17,8 +17,8 @@ bool IsSelected(const std::unique_ptr<TCSObject>& o)
     return o->FSelected;
 }
 
-// A page as it is, for the undo history. Cloning alone would drop the attributes a clone does
-// not take over (lock, list style, scaling mode, button state, selection), and undo would then
+// A page as it is, for the undo history. Cloning alone would drop the members a clone does not
+// take over (lock, list style, scaling mode, button state, selection), and undo would then
 // silently unlock objects or reset their pick-list style.
 std::unique_ptr<TCharacterSheetPage> SnapshotPage(const TCharacterSheetPage& page)
 {
@@ -30,12 +30,8 @@ std::unique_ptr<TCharacterSheetPage> SnapshotPage(const TCharacterSheetPage& pag
     for (const auto& o : page.Objects) {
         auto c = o ? o->Clone() : nullptr;
         if (!c) continue;
-        c->FListStyle = o->FListStyle;
-        c->FSelected = o->FSelected;
-        c->FLocked = o->FLocked;
-        c->FImageScalingMode = o->FImageScalingMode;
-        c->FButtonState = o->FButtonState;
-        c->ScriptError = o->ScriptError;
+        for (const TObjectField& f : kObjectFields)
+            if (!(f.Flags & ofCopied)) CopyObjectMember(*o, *c, f);
         p->Objects.push_back(std::move(c));
     }
     return p;

@@ -1,6 +1,9 @@
 // The sheet definition file (.csd): the sheet, page and object records, and loading and saving
 // them through files without ever losing the open document or the previous file.
 #include "model/ClassCharSheet.h"
+#include "model/ObjectFieldTable.h"
+#include "model/ObjectKinds.h"
+#include "model/SheetHeaderTable.h"
 #include "persistence/AppStreamWriter.h"
 #include "persistence/ClassCSDataStore.h"
 #include "persistence/SheetDocumentMove.h"
@@ -10,6 +13,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
+#include <variant>
 
 namespace ff {
 
@@ -53,28 +58,108 @@ void WriteReserved(TAppStreamWriter& w, int n)
 
 const char* KindName(int nTypeID)
 {
-    switch (nTypeID) {
-    case CS_ORTHLINE:
-        return "orthogonal line";
-    case CS_BOX:
-        return "box";
-    case CS_LABEL:
-        return "label";
-    case CS_EDIT:
-        return "edit field";
-    case CS_IMAGE:
-        return "image";
-    case CS_CHECKBOX:
-        return "check box";
-    case CS_LINE:
-        return "line";
-    case CS_IMAGESELECT:
-        return "image-select field";
-    case CS_BUTTON:
-        return "button";
-    default:
-        return "object";
+    const TObjectKind* k = FindObjectKind(nTypeID);
+    return k ? k->Caption : "object";
+}
+
+// The record's encoding of each kind of member.
+void WriteValue(TAppStreamWriter& w, std::int32_t v)
+{
+    w.WriteInteger(v);
+}
+void WriteValue(TAppStreamWriter& w, TColor v)
+{
+    w.WriteInteger(static_cast<std::int32_t>(v));
+}
+void WriteValue(TAppStreamWriter& w, bool v)
+{
+    w.WriteBoolean(v);
+}
+void WriteValue(TAppStreamWriter& w, double v)
+{
+    w.WriteDouble(v);
+}
+void WriteValue(TAppStreamWriter& w, const std::string& v)
+{
+    w.WriteString(v);
+}
+void WriteValue(TAppStreamWriter& w, const std::unique_ptr<TMemoryStream>& img)
+{
+    w.WriteBoolean(img != nullptr);
+    if (img) {
+        // Drawing code reads the image from wherever it left it; keep its position.
+        std::int64_t nPos = img->GetPosition();
+        w.WriteStream(*img);
+        img->SetPosition(nPos);
     }
+}
+void WriteValue(TAppStreamWriter& w, const std::vector<TPointF>& pts)
+{
+    w.WriteInteger(static_cast<std::int32_t>(pts.size()));
+    for (const TPointF& p : pts) {
+        w.WriteDouble(p.X);
+        w.WriteDouble(p.Y);
+    }
+}
+
+void ReadValue(TAppStreamWriter& w, std::int32_t& v)
+{
+    v = w.ReadInteger();
+}
+void ReadValue(TAppStreamWriter& w, TColor& v)
+{
+    v = static_cast<TColor>(w.ReadInteger());
+}
+void ReadValue(TAppStreamWriter& w, bool& v)
+{
+    v = w.ReadBoolean();
+}
+void ReadValue(TAppStreamWriter& w, double& v)
+{
+    v = w.ReadDouble();
+}
+void ReadValue(TAppStreamWriter& w, std::string& v)
+{
+    v = w.ReadString();
+}
+void ReadValue(TAppStreamWriter& w, std::unique_ptr<TMemoryStream>& img)
+{
+    img.reset();
+    if (w.ReadBoolean() && !w.Failed()) {
+        img = std::make_unique<TMemoryStream>();
+        w.ReadToStream(*img);
+        img->SetPosition(0);
+    }
+}
+void ReadValue(TAppStreamWriter& w, std::vector<TPointF>& pts)
+{
+    std::int32_t nPoints = w.ReadInteger();
+    if (!CheckCount(w, nPoints, kPointBytes, "point")) return;
+    pts.resize(static_cast<size_t>(nPoints));
+    for (TPointF& p : pts) {
+        p.X = w.ReadDouble();
+        p.Y = w.ReadDouble();
+    }
+}
+
+// Reads or writes the member a table row names.
+template <class Rec, class Member>
+void WriteMember(TAppStreamWriter& w, const Rec& r, const Member& m)
+{
+    std::visit(
+        [&](auto pm) {
+            if constexpr (!std::is_same_v<decltype(pm), std::monostate>) WriteValue(w, r.*pm);
+        },
+        m);
+}
+
+template <class Rec, class Member> void ReadMember(TAppStreamWriter& w, Rec& r, const Member& m)
+{
+    std::visit(
+        [&](auto pm) {
+            if constexpr (!std::is_same_v<decltype(pm), std::monostate>) ReadValue(w, r.*pm);
+        },
+        m);
 }
 
 // Names an object for a save failure: its kind, its field name when it has one, its page.
@@ -99,28 +184,11 @@ TReadResult ReadSheetRecord(TCharacterSheet& sh, TAppStreamWriter& w)
     if (nVersion < 0 || nVersion > kFileVersion) return TReadResult::NewerVersion;
     w.FileVersion = nVersion;
 
-    sh.Author = w.ReadString();
-    sh.Description = w.ReadString();
-    sh.Revision = w.ReadInteger();
-    sh.Width = w.ReadDouble();
-    sh.Height = w.ReadDouble();
-    sh.SizeUnit = w.ReadInteger();
-    sh.GridVisible = w.ReadBoolean();
-    sh.GridSize = w.ReadDouble();
-    sh.GridSnap = w.ReadBoolean();
-    sh.MarginSize = w.ReadDouble();
-    sh.WidthUserEntered = w.ReadDouble();
-    sh.HeightUserEntered = w.ReadDouble();
-    sh.GridSizeUserEntered = w.ReadDouble();
-    sh.MarginSizeUserEntered = w.ReadDouble();
-    SkipReserved(w, 4);
-    sh.Script = w.ReadString();
-    sh.IncludedScript = w.ReadString();
-    sh.ExternalScriptFiles = w.ReadString();
-    sh.EventOnLoad = w.ReadString();
-    sh.EventOnUpdate = w.ReadString();
-    sh.EventOnPostUpdate = w.ReadString();
-    sh.EventOnSaveData = w.ReadString();
+    for (const TSheetField& f : kSheetHeaderFields) {
+        if (f.Flags & sfAfterPages) continue;
+        ReadMember(w, sh, f.Member);
+        SkipReserved(w, f.ReservedAfter);
+    }
     // The viewer runs the sheet script and the included files as one script.
     if (!sh.DesignMode) sh.Script += "\r\n" + sh.IncludedScript;
 
@@ -142,7 +210,8 @@ TReadResult ReadSheetRecord(TCharacterSheet& sh, TAppStreamWriter& w)
         if (!p.LoadFromStream(w)) return TReadResult::Damaged;
     }
 
-    sh.DataStoreFiles = w.ReadString();
+    for (const TSheetField& f : kSheetHeaderFields)
+        if (f.Flags & sfAfterPages) ReadMember(w, sh, f.Member);
     std::int32_t nStores = w.ReadInteger();
     if (!CheckCount(w, nStores, kMinStoreBytes, "data store")) return TReadResult::Damaged;
     for (std::int32_t i = 0; i < nStores; ++i) {
@@ -185,31 +254,10 @@ void TakeOverDocument(TCharacterSheet& dst, TCharacterSheet& src)
 {
     dst.Clear();
     dst.ActiveEditingObject = nullptr;
-    dst.Author = std::move(src.Author);
-    dst.Description = std::move(src.Description);
-    dst.Revision = src.Revision;
-    dst.Width = src.Width;
-    dst.Height = src.Height;
-    dst.SizeUnit = src.SizeUnit;
-    dst.GridVisible = src.GridVisible;
-    dst.GridSize = src.GridSize;
-    dst.GridSnap = src.GridSnap;
-    dst.MarginSize = src.MarginSize;
-    dst.WidthUserEntered = src.WidthUserEntered;
-    dst.HeightUserEntered = src.HeightUserEntered;
-    dst.GridSizeUserEntered = src.GridSizeUserEntered;
-    dst.MarginSizeUserEntered = src.MarginSizeUserEntered;
-    dst.Script = std::move(src.Script);
-    dst.IncludedScript = std::move(src.IncludedScript);
-    dst.ExternalScriptFiles = std::move(src.ExternalScriptFiles);
-    dst.EventOnLoad = std::move(src.EventOnLoad);
-    dst.EventOnUpdate = std::move(src.EventOnUpdate);
-    dst.EventOnPostUpdate = std::move(src.EventOnPostUpdate);
-    dst.EventOnSaveData = std::move(src.EventOnSaveData);
+    static_cast<TCSSheetHeader&>(dst) = std::move(static_cast<TCSSheetHeader&>(src));
     dst.ListNames = std::move(src.ListNames);
     dst.ListItems = std::move(src.ListItems);
     dst.Pages = std::move(src.Pages);
-    dst.DataStoreFiles = std::move(src.DataStoreFiles);
     dst.DataStores = std::move(src.DataStores);
     dst.CurrentPage = 0;
     dst.FieldNamesChanged();
@@ -219,85 +267,24 @@ void TakeOverDocument(TCharacterSheet& dst, TCharacterSheet& src)
 
 void TCSObject::SaveToStream(TAppStreamWriter& w) const
 {
-    w.WriteString(FFieldName);
-    w.WriteString(FFieldSource);
-    w.WriteBoolean(FisNumeric);
-    w.WriteBoolean(FVisible);
-    w.WriteBoolean(FReadOnly);
-    w.WriteBoolean(FLocked);
-    w.WriteString(FList);
-    w.WriteInteger(FListStyle);
-    w.WriteDouble(FLineWidth);
-    w.WriteInteger(static_cast<std::int32_t>(FLineColor));
-    w.WriteInteger(static_cast<std::int32_t>(FFillColor));
-    w.WriteBoolean(FisFilled);
-    w.WriteString(FText);
-    w.WriteString(FFontName);
-    w.WriteDouble(FFontSize);
-    w.WriteBoolean(FFontBold);
-    w.WriteBoolean(FFontUnderline);
-    w.WriteBoolean(FFontItalic);
-    w.WriteInteger(FTextAlign);
-    w.WriteBoolean(FSingleLine);
-    WriteReserved(w, 2);
-    w.WriteBoolean(Image != nullptr);
-    if (Image) {
-        // Drawing code reads the image from wherever it left it; keep its position.
-        std::int64_t nPos = Image->GetPosition();
-        w.WriteStream(*Image);
-        Image->SetPosition(nPos);
-    }
-    w.WriteBoolean(FImageGrayscale);
-    w.WriteInteger(FImageScalingMode);
-    WriteReserved(w, 2);
-    w.WriteInteger(static_cast<std::int32_t>(Points.size()));
-    for (const TPointF& p : Points) {
-        w.WriteDouble(p.X);
-        w.WriteDouble(p.Y);
+    for (const TObjectField& f : kObjectFields) {
+        if (!(f.Flags & ofRecord)) continue;
+        WriteMember(w, *this, f.Member);
+        WriteReserved(w, f.ReservedAfter);
     }
 }
 
 bool TCSObject::LoadFromStream(TAppStreamWriter& w)
 {
-    FFieldName = w.ReadString();
-    std::string sSource = w.ReadString();
-    FisNumeric = w.ReadBoolean();
-    FVisible = w.ReadBoolean();
-    FReadOnly = w.ReadBoolean();
-    FLocked = w.ReadBoolean();
-    FList = w.ReadString();
-    FListStyle = w.ReadInteger();
-    FLineWidth = w.ReadDouble();
-    FLineColor = static_cast<TColor>(w.ReadInteger());
-    FFillColor = static_cast<TColor>(w.ReadInteger());
-    FisFilled = w.ReadBoolean();
-    FText = w.ReadString();
-    FFontName = w.ReadString();
-    FFontSize = w.ReadDouble();
-    FFontBold = w.ReadBoolean();
-    FFontUnderline = w.ReadBoolean();
-    FFontItalic = w.ReadBoolean();
-    FTextAlign = w.ReadInteger();
-    FSingleLine = w.ReadBoolean();
-    SkipReserved(w, 2);
-    Image.reset();
-    if (w.ReadBoolean() && !w.Failed()) {
-        Image = std::make_unique<TMemoryStream>();
-        w.ReadToStream(*Image);
-        Image->SetPosition(0);
+    for (const TObjectField& f : kObjectFields) {
+        if (!(f.Flags & ofRecord)) continue;
+        ReadMember(w, *this, f.Member);
+        SkipReserved(w, f.ReservedAfter);
+        if (w.Failed()) return false;
     }
-    FImageGrayscale = w.ReadBoolean();
-    FImageScalingMode = w.ReadInteger();
-    SkipReserved(w, 2);
-    std::int32_t nPoints = w.ReadInteger();
-    if (!CheckCount(w, nPoints, kPointBytes, "point")) return false;
-    Points.resize(static_cast<size_t>(nPoints));
-    for (TPointF& p : Points) {
-        p.X = w.ReadDouble();
-        p.Y = w.ReadDouble();
-    }
-    if (w.Failed()) return false;
-    // Version 1 stored script sources without their prefix.
+    // The source is compiled once the whole record is read. Version 1 stored script sources
+    // without their prefix.
+    std::string sSource = std::move(FFieldSource);
     if (w.FileVersion == 1 && !sSource.empty()) sSource = "js:" + sSource;
     SetFieldSource(sSource);
     return true;
@@ -354,35 +341,15 @@ bool TCharacterSheet::SaveToStream(TStream& s, std::string* psError)
     auto note = [&](auto&& describe) {
         if (w.Failed() && sContext.empty()) sContext = describe();
     };
-    auto text = [&](const std::string& v, const char* sWhat) {
-        w.WriteString(v);
-        note([&] { return std::string(sWhat); });
-    };
 
     w.WriteFixedString(kSignature, 3);
     w.WriteInteger(kFileVersion);
-    text(Author, "the author");
-    text(Description, "the description");
-    w.WriteInteger(Revision);
-    w.WriteDouble(Width);
-    w.WriteDouble(Height);
-    w.WriteInteger(SizeUnit);
-    w.WriteBoolean(GridVisible);
-    w.WriteDouble(GridSize);
-    w.WriteBoolean(GridSnap);
-    w.WriteDouble(MarginSize);
-    w.WriteDouble(WidthUserEntered);
-    w.WriteDouble(HeightUserEntered);
-    w.WriteDouble(GridSizeUserEntered);
-    w.WriteDouble(MarginSizeUserEntered);
-    WriteReserved(w, 4);
-    text(Script, "the sheet script");
-    text(IncludedScript, "the included script files");
-    text(ExternalScriptFiles, "the list of script files");
-    text(EventOnLoad, "the on-load event");
-    text(EventOnUpdate, "the on-update event");
-    text(EventOnPostUpdate, "the after-update event");
-    text(EventOnSaveData, "the on-save event");
+    for (const TSheetField& f : kSheetHeaderFields) {
+        if (f.Flags & sfAfterPages) continue;
+        WriteMember(w, *this, f.Member);
+        note([&] { return std::string("the ") + f.Caption; });
+        WriteReserved(w, f.ReservedAfter);
+    }
     note([] { return std::string("the sheet header"); });
 
     w.WriteInteger(static_cast<std::int32_t>(ListNames.size()));
@@ -411,7 +378,11 @@ bool TCharacterSheet::SaveToStream(TStream& s, std::string* psError)
         }
     }
 
-    text(DataStoreFiles, "the list of data store files");
+    for (const TSheetField& f : kSheetHeaderFields) {
+        if (!(f.Flags & sfAfterPages)) continue;
+        WriteMember(w, *this, f.Member);
+        note([&] { return std::string("the ") + f.Caption; });
+    }
     w.WriteInteger(static_cast<std::int32_t>(DataStores.size()));
     for (const auto& ds : DataStores) {
         ds->SaveToStream(w);

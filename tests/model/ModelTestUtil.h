@@ -13,28 +13,37 @@
 
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace ff::test {
 
-// Every field of an object, one line; the expression is represented by its source text and its
-// compiled state.
+// Every member of an object (as the field table lists them), one line; the expression is
+// represented by its source text and its compiled state.
 inline std::string DumpObject(const TCSObject& o)
 {
     std::ostringstream s;
     s.precision(17);
-    s << "type=" << o.FTypeID << " name=" << o.FFieldName << " src=" << o.FFieldSource
-      << " expr=" << o.Expression->Expression() << "/" << o.Expression->Compiled()
-      << " num=" << o.FisNumeric << " ro=" << o.FReadOnly << " vis=" << o.FVisible
-      << " list=" << o.FList << " ls=" << o.FListStyle << " sel=" << o.FSelected
-      << " lock=" << o.FLocked << " lw=" << o.FLineWidth << " lc=" << o.FLineColor
-      << " fc=" << o.FFillColor << " filled=" << o.FisFilled << " text=" << o.FText
-      << " font=" << o.FFontName << "/" << o.FFontSize << "/" << o.FFontBold << o.FFontUnderline
-      << o.FFontItalic << " align=" << o.FTextAlign << " single=" << o.FSingleLine
-      << " img=" << (o.Image ? o.Image->Bytes() : std::string("<none>"))
-      << " gray=" << o.FImageGrayscale << " scale=" << o.FImageScalingMode
-      << " btn=" << o.FButtonState << " err=" << o.ScriptError << " pts=";
-    for (const TPointF& p : o.Points)
-        s << "(" << p.X << "," << p.Y << ")";
+    s << "expr=" << o.Expression->Expression() << "/" << o.Expression->Compiled();
+    for (const TObjectField& f : kObjectFields) {
+        if (!f.Field) continue;
+        s << " " << f.Field << "=";
+        std::visit(
+            [&](auto pm) {
+                if constexpr (!std::is_same_v<decltype(pm), std::monostate>) {
+                    const auto& v = o.*pm;
+                    using T = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<T, std::unique_ptr<TMemoryStream>>)
+                        s << (v ? v->Bytes() : std::string("<none>"));
+                    else if constexpr (std::is_same_v<T, std::vector<TPointF>>)
+                        for (const TPointF& p : v)
+                            s << "(" << p.X << "," << p.Y << ")";
+                    else
+                        s << v;
+                }
+            },
+            f.Member);
+    }
     return s.str();
 }
 
