@@ -235,7 +235,7 @@ std::string TKELDScripterBase::EvalTemplateVBS(const std::string& sFuncName,
 
 void TKELDScripterBase::MsgBox(const std::string& s)
 {
-    ShowMessageBox("Script Error", s.empty() ? ErrorText : s);
+    ShowCaptionedMessage("Script Error", s.empty() ? ErrorText : s);
 }
 
 } // namespace ff

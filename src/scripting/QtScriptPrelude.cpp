@@ -111,62 +111,39 @@ members.forEach(function (m) {
     } else if (kind === 3 && types[name]) constant(name, types[name]);
 });
 
-// The global object as it was before any script ran: configurable properties only, as the
-// others cannot change.
-var base = create(null), baseNames = [];
-function take(into, list) {
-    getOwnPropertyNames(g).forEach(function (n) {
-        var d = getOwnPropertyDescriptor(g, n);
-        if (d.configurable || d.writable) { into[n] = d; list.push(n); }
-    });
-}
-take(base, baseNames);
-var saved = base, savedNames = baseNames, known = create(null);
-getOwnPropertyNames(g).forEach(function (n) { known[n] = true; });
-
-function restore(to, toNames) {
-    var cur = getOwnPropertyNames(g);
-    for (var i = 0; i < cur.length; ++i)
-        if (!known[cur[i]]) delete g[cur[i]]; // throws for what cannot be undone
-    for (var k = 0; k < toNames.length; ++k) {
-        var n = toNames[k], d = to[n];
-        var cd = getOwnPropertyDescriptor(g, n);
-        if (!cd || cd.get !== d.get || cd.set !== d.set || cd.writable !== d.writable ||
-            (cd.value !== d.value && (cd.value === cd.value || d.value === d.value)))
-            defineProperty(g, n, d);
-    }
-}
+// The global object as it was before any script ran: its names, and the configurable
+// properties (the others cannot change).
+var known = create(null), base = create(null), baseNames = [];
+getOwnPropertyNames(g).forEach(function (n) {
+    known[n] = true;
+    var d = getOwnPropertyDescriptor(g, n);
+    if (d.configurable || d.writable) { base[n] = d; baseNames.push(n); }
+});
+var nKnown = getOwnPropertyNames(g).length;
 
 return {
-    // Offers the field objects 0 .. n-1 under their names; a name that cannot be defined (an
-    // unchangeable global such as a unit member) is left out. Returns the names taken.
-    setFields: function (names) {
-        known = create(null);
-        baseNames.forEach(function (n) { known[n] = true; });
-        getOwnPropertyNames(g).forEach(function (n) {
-            var d = getOwnPropertyDescriptor(g, n);
-            if (!d.configurable && !d.writable) known[n] = true;
-        });
-        restore(base, baseNames);
+    // The names scripts cannot get as field names.
+    globalNames: function () { return getOwnPropertyNames(g); },
+    // The wrappers of the field objects 0 .. n-1, made anew for a new set of fields.
+    fieldArray: function (n) {
         wrappers = [];
-        var taken = [];
-        for (var i = 0; i < names.length; ++i) {
-            try {
-                defineProperty(g, names[i], {value: wrap(i), writable: false, enumerable: true,
-                                             configurable: true});
-                known[names[i]] = true;
-                taken.push(i);
-            } catch (e) {}
-        }
-        saved = create(null);
-        savedNames = [];
-        take(saved, savedNames);
-        return taken;
+        var a = [];
+        for (var i = 0; i < n; ++i) a.push(wrap(i));
+        return a;
     },
-    // After every operation: globals a script added are deleted, changed ones put back.
+    // After every operation: globals a script added are deleted, changed ones put back. What
+    // cannot be undone throws, and the binding then replaces the engine.
     cleanup: function () {
-        restore(saved, savedNames);
         owned = create(null);
+        var cur = getOwnPropertyNames(g);
+        if (cur.length !== nKnown)
+            for (var i = 0; i < cur.length; ++i)
+                if (!known[cur[i]]) delete g[cur[i]];
+        for (var k = 0; k < baseNames.length; ++k) {
+            var n = baseNames[k], d = base[n], v = g[n];
+            if (v !== d.value && (v === v || d.value === d.value)) defineProperty(g, n, d);
+        }
+        if (getOwnPropertyNames(g).length !== nKnown) throw new TypeErrorCtor('globals remain');
     },
     toText: function (v) { return StringCtor(v); },
     // Breaking out of the wrapper function with unbalanced braces is refused.

@@ -139,6 +139,20 @@ TQtSheetEngine::TQtSheetEngine()
     FHelpers = prelude.call(
         {Engine.globalObject(), Engine.newQObject(&FBridge), members, fields, methods});
     FReady = FHelpers.isObject() && !FHelpers.isError();
+    if (!FReady) return;
+    static const char* const kReserved[] = {
+        "break", "case", "catch", "class", "const", "continue", "debugger", "default", "delete",
+        "do", "else", "enum", "export", "extends", "false", "finally", "for", "function", "if",
+        "import", "in", "instanceof", "new", "null", "return", "super", "switch", "this",
+        "throw", "true", "try", "typeof", "var", "void", "while", "with", "yield", "let",
+        "static", "implements", "interface", "package", "private", "protected", "public",
+        "await", "arguments", "eval"};
+    for (const char* w : kReserved)
+        FTakenNames.insert(w);
+    const QStringList globals =
+        FHelpers.property(QStringLiteral("globalNames")).call().toVariant().toStringList();
+    for (const QString& n : globals)
+        FTakenNames.insert(n.toStdString());
 }
 
 TQtSheetEngine::~TQtSheetEngine() = default;
@@ -276,9 +290,15 @@ void TQtSheetEngine::Compile(const std::string& sCode, const std::vector<std::st
     for (const std::string& n : FunctionNames(sCode))
         sTable += "\"" + n + "\":(typeof " + n + "===\"function\"?" + n + ":undefined),";
 
-    // The code's first line is the program's first line, so that line numbers agree.
+    // The fields are variables of an outer function, so that the global object stays small
+    // and a script cannot replace them for a later operation. The code's first line is the
+    // program's first line, so that line numbers agree.
+    std::string sPrologue = "(function(){";
+    for (size_t i = 0; i < FFieldNames.size(); ++i)
+        sPrologue += (i ? "," : "var ") + FFieldNames[i] + "=arguments[0][" + std::to_string(i) + "]";
+    sPrologue += FFieldNames.empty() ? "return function(){" : ";return function(){";
     auto build = [&](const std::vector<std::string>& srcs) {
-        std::string text = "(function(){" + sCode + "\n;return [function(){return eval(arguments[0]);},[";
+        std::string text = sPrologue + sCode + "\n;return [function(){return eval(arguments[0]);},[";
         int nLine = 1 + Terminators(sCode) + 1;
         FSourceFirstLine.clear();
         for (const std::string& s : srcs) {
@@ -286,7 +306,7 @@ void TQtSheetEngine::Compile(const std::string& sCode, const std::vector<std::st
             text += "\nfunction(){return (" + s + "\n);},";
             nLine += Terminators(s) + 1;
         }
-        text += "\n],{" + sTable + "}];\n})";
+        text += "\n],{" + sTable + "}];\n}})";
         return text;
     };
     FSources = sources;
@@ -329,46 +349,49 @@ bool TQtSheetEngine::Activate(const std::vector<TScriptObjectEntry>& objects,
         FLoadFailure.Message = "The script engine could not be set up";
         return false;
     }
-    // The first of several objects with the same name ignoring case wins.
-    std::vector<std::string> names;
-    std::vector<TCSObject*> objs;
-    names.reserve(objects.size());
-    objs.reserve(objects.size());
-    std::unordered_set<std::string> seen;
-    seen.reserve(objects.size() * 2);
-    for (const TScriptObjectEntry& e : objects)
-        if (seen.insert(UpperCase(e.Name)).second) {
-            names.push_back(e.Name);
-            objs.push_back(e.Object);
+    // The first of several objects with the same name ignoring case wins; names of globals
+    // (built-ins, unit members) and reserved words are not offered.
+    bool bSameNames = FRawNames.size() == objects.size();
+    for (size_t i = 0; bSameNames && i < objects.size(); ++i)
+        bSameNames = FRawNames[i] == objects[i].Name;
+    bool bNewFields = false;
+    if (!bSameNames) {
+        FRawNames.clear();
+        FOffered.clear();
+        std::vector<std::string> names;
+        std::unordered_set<std::string> seen;
+        seen.reserve(objects.size() * 2);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            FRawNames.push_back(objects[i].Name);
+            if (!seen.insert(UpperCase(objects[i].Name)).second) continue;
+            if (FTakenNames.count(objects[i].Name)) continue;
+            FOffered.push_back(i);
+            names.push_back(objects[i].Name);
         }
-    if (names != FFieldNames || FFieldTaken.size() != names.size()) {
-        ++FieldRegistrations;
-        FFieldNames = names;
-        QJSValue arr = Engine.newArray(static_cast<uint>(names.size()));
-        for (size_t i = 0; i < names.size(); ++i)
-            arr.setProperty(static_cast<quint32>(i), Q(names[i]));
-        QJSValue taken = FHelpers.property(QStringLiteral("setFields")).call({arr});
-        FFieldTaken.assign(names.size(), false);
-        const int n = taken.property(QStringLiteral("length")).toInt();
-        for (int i = 0; i < n; ++i) {
-            const int k = taken.property(static_cast<quint32>(i)).toInt();
-            if (k >= 0 && static_cast<size_t>(k) < names.size()) FFieldTaken[static_cast<size_t>(k)] = true;
+        if (names != FFieldNames) {
+            ++FieldRegistrations;
+            FFieldNames = std::move(names);
+            FFieldArray = FHelpers.property(QStringLiteral("fieldArray"))
+                              .call({static_cast<int>(FFieldNames.size())});
+            bNewFields = true;
         }
     }
-    FBridge.Fields.assign(objs.size(), nullptr);
-    for (size_t i = 0; i < objs.size(); ++i)
-        if (FFieldTaken[i]) FBridge.Fields[i] = objs[i];
+    FBridge.Fields.resize(FOffered.size());
+    for (size_t i = 0; i < FOffered.size(); ++i)
+        FBridge.Fields[i] = objects[FOffered[i]].Object;
 
     std::vector<std::string> sources;
     std::unordered_set<std::string> seenSources;
     for (const std::string& s : expected)
         if (seenSources.insert(s).second && IsExpression(s)) sources.push_back(s);
-    if (!FFactory.isCallable() || FLoadFailed || sCode != FCode || sources != FSources)
+    if (bNewFields || !FFactory.isCallable() || FLoadFailed || sCode != FCode ||
+        sources != FSources)
         Compile(sCode, sources);
     if (FLoadFailed) return false;
 
-    QJSValue inst;
-    if (!Call(FFactory, {}, nTimeLimitMs, inst, FRunFailure, std::string())) {
+    QJSValue inner, inst;
+    if (!Call(FFactory, {FFieldArray}, nTimeLimitMs, inner, FRunFailure, std::string()) ||
+        !Call(inner, {}, nTimeLimitMs, inst, FRunFailure, std::string())) {
         FRunFailed = true;
         return false;
     }

@@ -11,6 +11,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace ff {
@@ -62,9 +63,13 @@ private:
     QJSValue FHelpers;
     bool FReady = false;
 
+    // The names scripts cannot have as field names: the globals and the reserved words.
+    std::unordered_set<std::string> FTakenNames;
+    // The offered fields: their names (local variables of the compiled program) and wrappers.
+    std::vector<std::string> FRawNames;
+    std::vector<size_t> FOffered; // positions in the object list of the names offered
     std::vector<std::string> FFieldNames;
-    std::vector<TCSObject*> FFieldObjects; // by the field's number; null where not taken
-    std::vector<bool> FFieldTaken;
+    QJSValue FFieldArray;
 
     // The compiled program: the code, the sources compiled with it and where they start.
     std::string FCode;

@@ -25,10 +25,10 @@ void ShowMessage(const std::string& sText)
         std::fprintf(stderr, "%s\n", sText.c_str());
 }
 
-void ShowMessageBox(const std::string& sCaption, const std::string& sText)
+void ShowCaptionedMessage(const std::string& sCaption, const std::string& sText)
 {
     if (gSink)
-        gSink->ShowMessageBox(sCaption, sText);
+        gSink->ShowCaptionedMessage(sCaption, sText);
     else
         std::fprintf(stderr, "%s: %s\n", sCaption.c_str(), sText.c_str());
 }

@@ -13,7 +13,7 @@ public:
     virtual ~TMessageSink() = default;
     virtual void ShowMessage(const std::string& sText) = 0;
     // A message box with a caption of its own ("Script Error"); plain ShowMessage by default.
-    virtual void ShowMessageBox(const std::string& sCaption, const std::string& sText)
+    virtual void ShowCaptionedMessage(const std::string& sCaption, const std::string& sText)
     {
         (void)sCaption;
         ShowMessage(sText);
@@ -25,6 +25,6 @@ void SetMessageSink(TMessageSink* pSink);
 TMessageSink* GetMessageSink();
 
 void ShowMessage(const std::string& sText);
-void ShowMessageBox(const std::string& sCaption, const std::string& sText);
+void ShowCaptionedMessage(const std::string& sCaption, const std::string& sText);
 
 } // namespace ff

@@ -120,9 +120,7 @@ TEST_F(QtScriptTest, GlobalNamesAreOnlyBuiltInsUnitsAndFields)
         "RollDice", "RollDiceOpen", "EvalDice", "EvalDiceInString", "ParseDiceExpression",
         "isOpenResult", "d2", "d4", "d6", "d8", "d10", "d12", "d20", "d30", "d100",
         // CSApiFuncs
-        "AddToList", "SetList", "LoadList", "Lookup", "CombineDataStore", "DebugMsg",
-        // The sheet's fields with script names.
-        "Strength", "Names"};
+        "AddToList", "SetList", "LoadList", "Lookup", "CombineDataStore", "DebugMsg"};
     std::set<std::string> actual;
     std::string s = r->FText;
     for (size_t p = 0, q; p <= s.size(); p = q + 1) {
@@ -136,6 +134,13 @@ TEST_F(QtScriptTest, GlobalNamesAreOnlyBuiltInsUnitsAndFields)
         EXPECT_TRUE(actual.count(n)) << "missing global: " << n;
     EXPECT_EQ(Run("typeof Qt + typeof console + typeof print + typeof require + typeof XMLHttpRequest"),
               "undefinedundefinedundefinedundefinedundefined");
+    // Fields are names of the sheet's scripts, not globals; Hit_Points is not offered.
+    EXPECT_EQ(Run("typeof Strength + ' ' + typeof Hit_Points + ' ' + Strength.Text"),
+              "object undefined 12");
+    // A field cannot take the name of a global or a unit member.
+    Add("Math", "", "m");
+    Add("d20", "", "20");
+    EXPECT_EQ(Run("typeof Math.floor + ' ' + typeof d20()"), "function number");
 }
 
 TEST_F(QtScriptTest, RunawayScriptsStopAndTheEngineWorksAfterwards)

@@ -120,6 +120,11 @@ void TfrmCSDesignMain::BuildWidgets()
             &TfrmCSDesignMain::UpdateRulers);
     connect(FTabs, &QTabBar::currentChanged, this, &TfrmCSDesignMain::TabChanged);
     connect(FTools, &TDrawingTools::ToolChosen, this, &TfrmCSDesignMain::ToolChosen);
+    FScript->IsMenuShortcut = [this](const QKeySequence& k) {
+        for (QAction* a : findChildren<QAction*>())
+            if (a->isEnabled() && a->shortcuts().contains(k)) return true;
+        return false;
+    };
     connect(FScript, &TScriptEditor::UserEdited, this, [this] {
         // Script work must not be lost on closing: it marks the document modified.
         if (!CharSheet->Modified) {
@@ -183,6 +188,11 @@ void TfrmCSDesignMain::RefreshDisplay()
     FPageView->ShowBitmap();
 }
 
+void TfrmCSDesignMain::RepaintCanvas()
+{
+    FPageView->Image()->update();
+}
+
 void TfrmCSDesignMain::PositionRulers()
 {
     // The grid layout keeps rulers and scroll box in place on every resize; only the rulers'
@@ -211,6 +221,8 @@ void TfrmCSDesignMain::UpdateRulers()
 void TfrmCSDesignMain::SyncTabPages()
 {
     FTabs->SyncTabPages(*CharSheet);
+    // While the script is shown its tab stays selected, so that tab and panel agree.
+    if (FWorkArea->currentWidget() == FScriptPanel) FTabs->SelectSilently(FTabs->count() - 1);
 }
 
 bool TfrmCSDesignMain::ScriptTabActive() const

@@ -75,6 +75,7 @@ public:
 
     // Views.
     void RefreshDisplay() override;
+    void RepaintCanvas() override;
     void PositionRulers();
     void UpdateRulers() override;
     void SyncTabPages();

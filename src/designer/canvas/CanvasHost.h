@@ -14,6 +14,8 @@ public:
     virtual ~ICanvasHost() = default;
     virtual void Modify() = 0;
     virtual void RefreshDisplay() = 0;
+    // Shows the page bitmap again without redrawing it (after the rubber band changed it).
+    virtual void RepaintCanvas() = 0;
     virtual void UpdateRulers() = 0;
     virtual void SetObjectSpecs(TCSObject* o) = 0;
     virtual void SetSelectedSpecs() = 0;

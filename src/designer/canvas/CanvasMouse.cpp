@@ -51,10 +51,10 @@ double TCanvasMouse::Tolerance() const
     return 5.0 / CS_DPI;
 }
 
-void TCanvasMouse::DrawRubberBand(QPoint from, QPoint to)
+void TCanvasMouse::DrawRubberBand(QPoint to)
 {
-    FRenderer.InvertDashedFrame(DragStart.x(), DragStart.y(), from.x(), from.y());
-    FRenderer.InvertDashedFrame(DragStart.x(), DragStart.y(), to.x(), to.y());
+    FRenderer.ShowBand(DragStart.x(), DragStart.y(), to.x(), to.y());
+    FHost.RepaintCanvas();
 }
 
 void TCanvasMouse::MouseDown(Qt::MouseButton button, bool bShift, QPoint pos, QPoint globalPos)
@@ -78,8 +78,7 @@ void TCanvasMouse::MouseDown(Qt::MouseButton button, bool bShift, QPoint pos, QP
     DragStart = LastDrag = pos;
     const int tool = FSheet.CurrentTool;
     if (tool == dtAreaSelect) {
-        // The band from the start point to itself; the first move erases it again.
-        FRenderer.InvertDashedFrame(DragStart.x(), DragStart.y(), pos.x(), pos.y());
+        DrawRubberBand(pos);
     } else if (tool == dtSelect) {
         if (FSheet.SelectNode(x, y, t) < 0) {
             if (FSheet.SelectObjects(x, y, t, bShift)) FHost.Modify();
@@ -120,7 +119,7 @@ void TCanvasMouse::MouseMove(bool, QPoint pos)
     }
     if (Dragging) {
         if (tool == dtAreaSelect) {
-            DrawRubberBand(LastDrag, pos);
+            DrawRubberBand(pos);
         } else if (tool == dtSelect) {
             if (FSheet.SelectedNode < 0) {
                 FSheet.MoveSelected(double(pos.x() - LastDrag.x()) / CS_DPI,

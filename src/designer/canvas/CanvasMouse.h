@@ -32,7 +32,7 @@ public:
 
 private:
     double Tolerance() const;
-    void DrawRubberBand(QPoint from, QPoint to);
+    void DrawRubberBand(QPoint to);
 
     TCharacterSheet& FSheet;
     TPageRenderer& FRenderer;

@@ -24,6 +24,7 @@ TPageRenderer::TBackgroundKey TPageRenderer::KeyOf(const TCharacterSheet& sheet)
 
 bool TPageRenderer::Render(TCharacterSheet& sheet)
 {
+    FUnderBand.clear(); // the page is drawn afresh
     const double w = RoundHalfEven(CS_DPI * sheet.Width), h = RoundHalfEven(CS_DPI * sheet.Height);
     if (!(w > 0 && h > 0 && w * h <= double(MaxBitmapPixels))) {
         FBitmap = TBitmap();
@@ -60,28 +61,38 @@ bool TPageRenderer::Render(TCharacterSheet& sheet)
     return true;
 }
 
-void TPageRenderer::InvertDashedFrame(int x1, int y1, int x2, int y2)
+void TPageRenderer::HideBand()
 {
+    // Backwards, so that a pixel listed twice ends with its first saved value.
+    for (auto it = FUnderBand.rbegin(); it != FUnderBand.rend(); ++it)
+        if (it->first < FBitmap.Pixels.size()) FBitmap.Pixels[it->first] = it->second;
+    FUnderBand.clear();
+}
+
+void TPageRenderer::ShowBand(int x1, int y1, int x2, int y2)
+{
+    HideBand();
     if (FBitmap.IsEmpty()) return;
     const int l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2),
               b = std::max(y1, y2);
-    // Windows' dash: 18 pixels on, 6 off, counted along the frame.
     int k = 0;
     auto dot = [&](int x, int y) {
-        if (k++ % 24 < 18 && FBitmap.Contains(x, y))
-            FBitmap.SetPixel(x, y, FBitmap.Pixel(x, y) ^ 0x00FFFFFFu);
+        const bool black = k++ % 8 < 4;
+        if (!FBitmap.Contains(x, y)) return;
+        const std::size_t i = std::size_t(y) * FBitmap.Width + x;
+        FUnderBand.emplace_back(i, FBitmap.Pixels[i]);
+        FBitmap.Pixels[i] = black ? MakeArgb(255, 0, 0, 0) : MakeArgb(255, 255, 255, 255);
     };
-    // Every frame pixel exactly once, so that a second call undoes the first.
     for (int x = l; x <= r; ++x)
         dot(x, t);
-    if (b == t) return;
     for (int y = t + 1; y <= b; ++y)
         dot(r, y);
-    if (l == r) return;
-    for (int x = r - 1; x >= l; --x)
-        dot(x, b);
-    for (int y = b - 1; y > t; --y)
-        dot(l, y);
+    if (b > t)
+        for (int x = r - 1; x >= l; --x)
+            dot(x, b);
+    if (r > l)
+        for (int y = b - 1; y > t; --y)
+            dot(l, y);
 }
 
 } // namespace ff

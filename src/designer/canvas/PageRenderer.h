@@ -5,6 +5,9 @@
 
 #include "support/imaging/Bitmap.h"
 
+#include <utility>
+#include <vector>
+
 namespace ff {
 
 class TCharacterSheet;
@@ -24,9 +27,12 @@ public:
     // How often the background layer was drawn (tests check that it is reused).
     int BackgroundDraws() const { return FBackgroundDraws; }
 
-    // Inverts a dashed one-pixel frame from (x1, y1) to (x2, y2) on the bitmap; drawing the
-    // same frame twice restores the pixels. Shows over any colour.
-    void InvertDashedFrame(int x1, int y1, int x2, int y2);
+    // The rubber band: a one-pixel frame from (x1, y1) to (x2, y2) on the bitmap, dashed in
+    // black and white so that it shows over any colour. Showing it again first puts back the
+    // pixels under the previous one; the next Render drops it.
+    void ShowBand(int x1, int y1, int x2, int y2);
+    void HideBand();
+    bool BandShown() const { return !FUnderBand.empty(); }
 
 private:
     struct TBackgroundKey
@@ -38,6 +44,7 @@ private:
     };
     static TBackgroundKey KeyOf(const TCharacterSheet& sheet);
 
+    std::vector<std::pair<std::size_t, TArgb>> FUnderBand; // pixel index, pixel before the band
     TBitmap FBitmap;
     TBitmap FBackground;
     TBackgroundKey FKey;

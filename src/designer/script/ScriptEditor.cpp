@@ -2,6 +2,7 @@
 
 #include <Qsci/qscilexerjavascript.h>
 #include <QFont>
+#include <QKeyEvent>
 
 namespace ff {
 
@@ -44,6 +45,18 @@ void TScriptEditor::SetScript(const QString& s)
     FSetting = false;
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     setModified(false);
+}
+
+bool TScriptEditor::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride && IsMenuShortcut) {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        if (IsMenuShortcut(QKeySequence(ke->keyCombination()))) {
+            e->ignore();
+            return false;
+        }
+    }
+    return QsciScintilla::event(e);
 }
 
 void TScriptEditor::UpdateMarginWidth()

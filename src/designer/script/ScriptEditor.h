@@ -5,6 +5,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <functional>
+
 class QsciLexerJavaScript;
 
 namespace ff {
@@ -17,6 +19,13 @@ public:
 
     // Replaces the text without counting as a user edit; the editor's own undo starts afresh.
     void SetScript(const QString& s);
+
+    // Keys for which this answers true are left to the window's menu shortcuts, which act on
+    // the sheet even while the editor has the focus (Ctrl+C copies objects, Ctrl+Z undoes).
+    std::function<bool(const QKeySequence&)> IsMenuShortcut;
+
+protected:
+    bool event(QEvent* e) override;
 
 signals:
     void UserEdited();
