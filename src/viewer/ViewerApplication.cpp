@@ -2,10 +2,12 @@
 
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "scripting/QtScriptEngine.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
 #include "viewer/ViewerMain.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/script/KELDScripterDebug.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -28,8 +30,8 @@ const char* const kUsage =
 class TMessageBoxSink : public TMessageSink
 {
 public:
-    void ShowMessage(const std::string& s) override { ShowMessageBox("Quillbox", s); }
-    void ShowMessageBox(const std::string& sCaption, const std::string& s) override
+    void ShowMessage(const std::string& s) override { ShowCaptionedMessage("Quillbox", s); }
+    void ShowCaptionedMessage(const std::string& sCaption, const std::string& s) override
     {
         ff::ShowMessageBox(nullptr, QMessageBox::Information, QString::fromStdString(sCaption),
                            QString::fromStdString(s));
@@ -87,6 +89,7 @@ int RunViewer(int argc, char** argv)
     CS_DPI = 96;
     InstallQtImageCodec();
     InstallQtGraphicsDevice();
+    InstallQtScriptEngine();
     TMessageBoxSink sink;
     SetMessageSink(&sink);
 
@@ -95,6 +98,8 @@ int RunViewer(int argc, char** argv)
     int rc = 0;
     {
         TfrmViewerMain w(env);
+        // Script errors and traces go to the Scripting Debug Log window.
+        InstallScriptDebugWindow(&w);
         w.show();
         w.FormCreate(args.File, args.bTest);
         rc = app.exec();

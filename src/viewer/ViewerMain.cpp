@@ -7,6 +7,7 @@
 #include "viewer/PageView.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/print/PrintSheetForm.h"
+#include "widgets/script/KELDScripterDebug.h"
 #include "widgets/settings/SheetLocationWindow.h"
 
 #include <QApplication>
@@ -130,6 +131,15 @@ void TfrmViewerMain::CreateMenus()
     view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { ZoomOut(); });
     view->addAction("&Actual Size", QKeySequence("Ctrl+0"), this, [this] { ActualSize(); });
     view->addAction("Fit &Width", QKeySequence("Ctrl+1"), this, [this] { FitWidth(); });
+    view->addSeparator();
+    view->addAction("Scripting &Debug Log", this, [this] {
+        if (TfrmKELDScripterDebug* log = ScriptDebugWindow()) {
+            log->show();
+            log->raise();
+        } else {
+            FStatus->setText("The scripts have written nothing to the log yet.");
+        }
+    });
 }
 
 std::vector<std::string> TfrmViewerMain::InstalledSheets() const

@@ -1,7 +1,10 @@
 // The viewer driven as a player drives it: the example sheet opened as a new character, values
 // typed into fields with the computed fields following, a refused number, check boxes, fixed and
 // open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing.
+#include "common/ScriptLogRecorder.h"
+#include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
+#include "scripting/QtScriptEngine.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
@@ -33,6 +36,7 @@ protected:
     {
         CS_DPI = 96;
         InstallQtImageCodec();
+        InstallQtScriptEngine();
         ASSERT_TRUE(Tmp.isValid());
         const QString root = Tmp.path() + "/";
         QDir().mkpath(root + "Sheets");
@@ -121,6 +125,7 @@ protected:
     std::vector<QString> Messages;
     QMessageBox::StandardButton Answer = QMessageBox::Ok;
     QString ImageToChoose;
+    test::ScriptLogRecorder Log;
 };
 
 TEST_F(ViewerTest, TypedValueUpdatesComputedFields)
@@ -139,6 +144,48 @@ TEST_F(ViewerTest, TypedValueUpdatesComputedFields)
     EXPECT_EQ(Text("DexMod"), "-1");
     EXPECT_EQ(Text("AC"), "9");
     EXPECT_EQ(Text("Initiative"), "-1");
+}
+
+// The button shows its pressed state while the mouse is down and runs its script (a d20 from
+// the Dice unit) on release; the same seed gives the same roll.
+TEST_F(ViewerTest, DiceButtonRollsWithAFixedSeed)
+{
+    TCSObject* roll = Field("RollInit");
+    ASSERT_TRUE(roll);
+    const QPoint at = View().FieldRect(*roll).center();
+    const int nInit = std::stoi(Text("Initiative"));
+    RandSeed = 12345;
+    QTest::mousePress(&View(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(roll->FButtonState, CS_BUTTONSTATE_HOVERDOWN);
+    EXPECT_EQ(Text("InitRoll"), "");
+    QTest::mouseRelease(&View(), Qt::LeftButton, {}, at);
+    EXPECT_NE(roll->FButtonState, CS_BUTTONSTATE_HOVERDOWN);
+    const std::string first = Text("InitRoll");
+    ASSERT_FALSE(first.empty());
+    EXPECT_GE(std::stoi(first) - nInit, 1);
+    EXPECT_LE(std::stoi(first) - nInit, 20);
+    EXPECT_TRUE(Log.Contains("Initiative roll: " + first));
+
+    RandSeed = 12345;
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Text("InitRoll"), first);
+    // Released away from the button: no roll.
+    Log.Lines.clear();
+    QTest::mousePress(&View(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&View(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(Log.Contains("Initiative roll: " + first));
+}
+
+// A script source follows what is typed and ticked on the page.
+TEST_F(ViewerTest, ScriptSourcesFollowTheFields)
+{
+    const std::string before = Text("PassivePerception");
+    Type("Wis", "16"); // modifier 3
+    Click("WisSave");  // adds the proficiency bonus, 2 at level 1
+    EXPECT_EQ(Text("PassivePerception"), "15") << "was " << before;
+    Type("Level", "5"); // proficiency 3
+    EXPECT_EQ(Text("ProfBonus"), "3");
+    EXPECT_EQ(Text("PassivePerception"), "16");
 }
 
 TEST_F(ViewerTest, NumericFieldRefusesTextAndKeepsIt)
