@@ -57,6 +57,7 @@ public:
     TMRU& MRU() { return FMRU; }
     const std::string& SheetPath() const { return FSheetPath; }
     const std::string& ExePath() const { return FExePath; }
+    const TDesignerEnvironment& Environment() const { return FEnv; }
 
     // Document handling.
     void Modify() override;

@@ -1,5 +1,6 @@
 // Start-up, the document's life (open, save, modify, caption) and closing.
 #include "designer/app/CSDesignMain.h"
+#include "designer/update/UpdateCommands.h"
 
 #include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
@@ -44,6 +45,7 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
     InitApp();
     InitParams(args);
     UpdateFieldListBox();
+    UpdateTestDate(*this);
     return true;
 }
 
