@@ -126,7 +126,9 @@ TEST(FieldTable, CopyToCarriesTheCopiedMembersAndTheSnapshotAllOfThem)
 TEST(FieldTable, ScriptsReachFieldsAndPropertiesByName)
 {
     for (const TObjectField& f : kObjectFields) {
-        if (!f.Field) EXPECT_TRUE(f.Get && f.Set) << f.Property; // a property of accessors only
+        if (!f.Field) {
+            EXPECT_TRUE(f.Get && f.Set) << f.Property; // a property of accessors only
+        }
     }
 
     auto o = NewCSObject(CS_CHECKBOX);
