@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
   clang-format ccache
-  xvfb xauth x11-apps imagemagick poppler-utils desktop-file-utils libxml2-utils
+  xvfb xauth x11-apps x11-utils imagemagick poppler-utils desktop-file-utils libxml2-utils
   chromium openssl python3
 )
 

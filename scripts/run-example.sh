@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# What `make run` shows: builds the bundled example sheet through the model API, summarises it,
-# evaluates a few sample field sources, and renders every page to PNG.
+# What `make run` shows: builds the bundled example sheet through the model API and opens it in
+# the designer when a display is available; without one it summarises the sheet, evaluates a few
+# sample field sources and renders every page to PNG.
 set -euo pipefail
 build=${1:?build folder}
 cli="$build/apps/folioforge-cli"
 out="$build/example"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 mkdir -p "$out"
 
-"$build/examples/make_example_sheet" "$out/example-sheet.csd"
+"$build/examples/make_example_sheet" "$out/example-sheet.csd" examples/weapons.csv
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/apps/folioforge" ]; then
+  echo "== Starting the designer on $out/example-sheet.csd"
+  exec "$build/apps/folioforge" "$out/example-sheet.csd"
+fi
+echo "(No display: neither DISPLAY nor WAYLAND_DISPLAY is set, so the designer does not start."
+echo " Start it with: $build/apps/folioforge $out/example-sheet.csd)"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 echo "== The example sheet ($out/example-sheet.csd)"
 "$cli" info "$out/example-sheet.csd" > "$out/example-sheet.json"

@@ -85,6 +85,8 @@ public:
     // bitmap at CS_DPI, null for a page number out of range.
     void Draw(TGraphicsDevice& Canvas);
     void DrawBackground(TGraphicsDevice& Canvas);
+    // What Draw puts over the background: the current page's objects and the one being drawn.
+    void DrawPage(TGraphicsDevice& Canvas);
     std::unique_ptr<TBitmap> GetPageBitmap(int nPage);
 
     // Pages.

@@ -1,13 +1,20 @@
-// Test entry for the programs that need Qt: one QGuiApplication for the whole run, on the
-// offscreen platform unless the caller chose another.
+// Test entry for the programs that need Qt: one application object for the whole run (a
+// QApplication when windows are linked in), on the offscreen platform unless the caller chose
+// another.
+#ifdef FF_TEST_WIDGETS
+#include <QApplication>
+using TTestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TTestApplication = QGuiApplication;
+#endif
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

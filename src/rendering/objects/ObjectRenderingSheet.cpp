@@ -25,6 +25,11 @@ constexpr TColor GridColor = 0xFFC000;
 void TCharacterSheet::Draw(TGraphicsDevice& Canvas)
 {
     DrawBackground(Canvas);
+    DrawPage(Canvas);
+}
+
+void TCharacterSheet::DrawPage(TGraphicsDevice& Canvas)
+{
     TCharacterSheetPage* page = GetCurrentPage();
     if (!page) return;
     TCSDrawParams dparams;

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Starts the designer on the bundled example sheet under a private Xvfb display, waits until the
+# page is on screen and saves a screenshot of the window.
+#   scripts/designer-screenshot.sh BUILD OUT.png [--check]
+# --check also verifies what the screenshot shows (used by the smoke test): the caption names
+# the sheet and the page is painted. Needs xvfb-run, xwininfo, xprop and ImageMagick.
+set -euo pipefail
+build=$(cd "${1:?build folder}" && pwd)
+out=${2:?output png}
+check=${3:-}
+src=$(cd "$(dirname "$0")/.." && pwd)
+
+if [ -z "${FF_IN_XVFB:-}" ]; then
+  export FF_IN_XVFB=1
+  exec xvfb-run -a -s "-screen 0 1200x860x24" "$0" "$build" "$out" "$check"
+fi
+
+work=$(mktemp -d)
+trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+# A private home: the first start creates its sheet directory there, and no recent files leak.
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME/Documents/KELD Character Sheets"
+unset QT_QPA_PLATFORM
+"$build/examples/make_example_sheet" "$work/example-sheet.csd" "$src/examples/weapons.csv" >/dev/null
+
+"$build/apps/folioforge" "$work/example-sheet.csd" >"$work/log" 2>&1 &
+pid=$!
+
+# Wait (at most 30 s) for the window, then for the page to be painted: plenty of white.
+win=""
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || { cat "$work/log" >&2; echo "designer exited early" >&2; exit 1; }
+  win=$(xwininfo -root -tree 2>/dev/null | awk '/"KELD Folioforge \[/ {print $1; exit}')
+  if [ -n "$win" ]; then
+    import -window root "$work/shot.png" 2>/dev/null || true
+    white=$(convert "$work/shot.png" -fill black +opaque white -format '%[fx:mean]' info: 2>/dev/null || echo 0)
+    if awk -v w="$white" 'BEGIN { exit !(w > 0.25) }'; then break; fi
+  fi
+  sleep 0.1
+done
+[ -n "$win" ] || { echo "no designer window appeared" >&2; exit 1; }
+
+geom=$(xwininfo -id "$win")
+x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geom")
+y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geom")
+w=$(awk '/Width:/ {print $2}' <<<"$geom")
+h=$(awk '/Height:/ {print $2}' <<<"$geom")
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+
+if [ "$check" = "--check" ]; then
+  title=$(xprop -id "$win" WM_NAME)
+  [ "$title" = "WM_NAME(STRING) = \"KELD Folioforge [$work/example-sheet.csd]\"" ] || {
+    echo "unexpected caption: $title" >&2
+    exit 1
+  }
+  # The page: a large white area with dark text and lines on it.
+  white=$(convert "$out" -fill black +opaque white -format '%[fx:mean]' info:)
+  dark=$(convert "$out" -colorspace gray -threshold 30% -negate -format '%[fx:mean]' info:)
+  awk -v w="$white" -v d="$dark" 'BEGIN { exit !(w > 0.25 && d > 0.003) }' || {
+    echo "the page does not show (white $white, dark $dark)" >&2
+    exit 1
+  }
+  echo "designer window $w x $h, caption ok, page painted (white $white, dark $dark)"
+fi

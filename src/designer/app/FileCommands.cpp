@@ -1,0 +1,144 @@
+// The File menu and its tool bar: New, Edit Installed Sheet, Open, Save, Save As, Save and
+// Install, Preferences, Print (wired by the printing part), recent files, Exit; and Undo.
+#include "designer/app/CSDesignMain.h"
+
+#include "designer/app/PreferencesWindow.h"
+#include "designer/canvas/PageTabs.h"
+#include "model/ClassCharSheet.h"
+#include "widgets/settings/AppConfig.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyle>
+#include <QToolBar>
+
+namespace ff {
+
+namespace {
+
+constexpr int kInstalledItems = 20;
+
+// Shows a submenu's entry once something has been put into it.
+class TShowWhenFilled : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::ActionAdded) static_cast<QMenu*>(o)->menuAction()->setVisible(true);
+        return false;
+    }
+};
+
+} // namespace
+
+void TfrmCSDesignMain::BuildFileMenu()
+{
+    QStyle* st = style();
+    FFileMenu = menuBar()->addMenu("&File");
+    QAction* aNew = FFileMenu->addAction(st->standardIcon(QStyle::SP_FileIcon), "New", this,
+                                         &TfrmCSDesignMain::CmdNew);
+    aNew->setShortcut(QKeySequence("Ctrl+N"));
+    FInstalledMenu = FFileMenu->addMenu("Edit Installed Sheet");
+    for (int i = 0; i < kInstalledItems; ++i) {
+        QAction* a = FInstalledMenu->addAction(QString());
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, a] {
+            if (ConfirmDiscard()) OpenFile(FSheetPath + a->text().toStdString());
+        });
+        FInstalledItems.push_back(a);
+    }
+    // Qt would otherwise not open an empty-looking submenu; one hidden item keeps it enabled.
+    connect(FInstalledMenu, &QMenu::aboutToShow, this, &TfrmCSDesignMain::FillInstalledSheets);
+    QAction* aOpen = FFileMenu->addAction(st->standardIcon(QStyle::SP_DialogOpenButton), "Open",
+                                          this, &TfrmCSDesignMain::CmdOpen);
+    aOpen->setShortcut(QKeySequence("Ctrl+O"));
+    QAction* aSave = FFileMenu->addAction(st->standardIcon(QStyle::SP_DialogSaveButton), "Save",
+                                          this, [this] { SaveSheet(false); });
+    aSave->setShortcut(QKeySequence("Ctrl+S"));
+    FFileMenu->addAction("Save As", this, [this] { SaveSheet(true); });
+    FFileMenu->addAction("Save and Install", this, &TfrmCSDesignMain::CmdSaveAndInstall);
+    FExportMenu = FFileMenu->addMenu("Export");
+    FExportMenu->menuAction()->setVisible(false);
+    FExportMenu->installEventFilter(new TShowWhenFilled(FExportMenu));
+    FFileMenu->addSeparator();
+    FFileMenu->addAction("Preferences", this, &TfrmCSDesignMain::CmdPreferences);
+    FPrintAction = FFileMenu->addAction("&Print");
+    FPrintAction->setShortcut(QKeySequence("Ctrl+P"));
+    FPrintAction->setIcon(QIcon::fromTheme("document-print"));
+    FPrintAction->setEnabled(false);
+    FFileMenu->addSeparator();
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = FFileMenu->addAction(QString());
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, a] {
+            if (ConfirmDiscard()) OpenFile(a->text().toStdString());
+        });
+        FMRUItems[i] = a;
+    }
+    FMRUDivider = FFileMenu->addSeparator();
+    FMRUDivider->setVisible(false);
+    FFileMenu->addAction("Exit", this, &QWidget::close);
+
+    FFileToolbar = new QToolBar("File Menu", this);
+    FFileToolbar->setObjectName("FileMenu");
+    QAction* tNew = FFileToolbar->addAction(aNew->icon(), "New Character");
+    connect(tNew, &QAction::triggered, aNew, &QAction::trigger);
+    FFileToolbar->addAction(aOpen);
+    FFileToolbar->addAction(aSave);
+    FFileToolbar->addAction(FPrintAction);
+}
+
+void TfrmCSDesignMain::FillInstalledSheets()
+{
+    for (QAction* a : FInstalledItems)
+        a->setVisible(false);
+    const std::vector<std::string> names = ListFiles(FSheetPath, ".csd");
+    for (std::size_t i = 0; i < names.size() && i < FInstalledItems.size(); ++i) {
+        FInstalledItems[i]->setText(QString::fromStdString(names[i]));
+        FInstalledItems[i]->setVisible(true);
+    }
+}
+
+void TfrmCSDesignMain::CmdNew()
+{
+    if (!ConfirmDiscard()) return;
+    NewDocument();
+}
+
+void TfrmCSDesignMain::CmdOpen()
+{
+    if (!ConfirmDiscard()) return;
+    const QString s = AskFileName(false, QString::fromStdString(FSheetPath));
+    if (!s.isEmpty()) OpenFile(s.toStdString());
+}
+
+void TfrmCSDesignMain::CmdSaveAndInstall()
+{
+    QDir().mkpath(QString::fromStdString(FSheetPath));
+    FSaveDialogDir = FSheetPath;
+    SaveSheet(true);
+    FSaveDialogDir.clear();
+}
+
+void TfrmCSDesignMain::CmdPreferences()
+{
+    PreferencesWindow().Execute(*FAppConfig);
+}
+
+void TfrmCSDesignMain::CmdUndo()
+{
+    CharSheet->Undo();
+    if (CharSheet->CurrentPage >= int(CharSheet->Pages.size()))
+        CharSheet->CurrentPage = int(CharSheet->Pages.size()) - 1;
+    SyncTabPages();
+    UpdateFieldListBox();
+    RefreshDisplay();
+}
+
+} // namespace ff

@@ -1,0 +1,33 @@
+// What the canvas's mouse handling needs from the main window.
+#pragma once
+
+#include <QPoint>
+#include <string>
+
+namespace ff {
+
+class TCSObject;
+
+class ICanvasHost
+{
+public:
+    virtual ~ICanvasHost() = default;
+    virtual void Modify() = 0;
+    virtual void RefreshDisplay() = 0;
+    // Shows the page bitmap again without redrawing it (after the rubber band changed it).
+    virtual void RepaintCanvas() = 0;
+    virtual void UpdateRulers() = 0;
+    virtual void SetObjectSpecs(TCSObject* o) = 0;
+    virtual void SetSelectedSpecs() = 0;
+    virtual void SyncSelectedToListBox() = 0;
+    virtual void UpdateFieldListBox() = 0;
+    virtual void PopupObjectMenu(const QPoint& globalPos) = 0;
+    // Presses the pointer-tool button (tool dtSelect, arrow cursor).
+    virtual void PressPointerTool() = 0;
+    // Gives the keyboard focus to the canvas's scroll box.
+    virtual void FocusScrollBox() = 0;
+    // The Edit Label / Field window with these values; true on OK, the values then changed.
+    virtual bool EditLabelField(std::string& sText, std::string& sName, std::string& sSource) = 0;
+};
+
+} // namespace ff
