@@ -129,7 +129,7 @@ inline constexpr TObjectField kObjectFields[] = {
     {"Image", nullptr, "image", TFieldType::Image, ofRecord | ofCopied, &TCSObjectFields::Image},
     {"FImageGrayscale", "ImageGrayscale", "grey-scale flag", TFieldType::Boolean, ofRecord | ofCopied, &TCSObjectFields::FImageGrayscale},
     {"FImageScalingMode", "ImageScalingMode", "image scaling mode", TFieldType::Integer, ofRecord, &TCSObjectFields::FImageScalingMode, nullptr, nullptr, 2},
-    {"Points", nullptr, "points", TFieldType::Points, ofRecord | ofCopied | ofFinite, &TCSObjectFields::Points},
+    {"Points", nullptr, "position", TFieldType::Points, ofRecord | ofCopied | ofFinite, &TCSObjectFields::Points},
     {"FSelected", "Selected", "selection", TFieldType::Boolean, ofState, &TCSObjectFields::FSelected},
     {"FButtonState", "ButtonState", "button state", TFieldType::Integer, ofState, &TCSObjectFields::FButtonState},
     {"ScriptError", nullptr, "script error", TFieldType::Boolean, ofState, &TCSObjectFields::ScriptError},
@@ -184,7 +184,6 @@ consteval bool ObjectFieldsConsistent()
     for (const TObjectField& f : kObjectFields) {
         const bool bHasMember = !std::holds_alternative<std::monostate>(f.Member);
         if (bHasMember != (f.Field != nullptr)) return false;
-        if (!f.Field && !f.Get) return false;
         if (bHasMember) {
             ++nMembers;
             TFieldType t = std::visit(

@@ -10,7 +10,9 @@
 #include "support/Files.h"
 #include "support/MessageSink.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <type_traits>
@@ -153,6 +155,38 @@ void WriteMember(TAppStreamWriter& w, const Rec& r, const Member& m)
         m);
 }
 
+// Sizes and coordinates must be finite numbers; drawing and hit tests assume it.
+template <class T> bool Finite(const T&)
+{
+    return true;
+}
+bool Finite(double d)
+{
+    return std::isfinite(d);
+}
+bool Finite(const std::vector<TPointF>& pts)
+{
+    return std::all_of(pts.begin(), pts.end(),
+                       [](const TPointF& p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
+}
+
+template <class Rec, class Member> bool MemberFinite(const Rec& r, const Member& m)
+{
+    return std::visit(
+        [&](auto pm) {
+            if constexpr (std::is_same_v<decltype(pm), std::monostate>)
+                return true;
+            else
+                return Finite(r.*pm);
+        },
+        m);
+}
+
+std::string NotFinite(const char* sCaption)
+{
+    return std::string("the ") + sCaption + " is not a finite number";
+}
+
 template <class Rec, class Member> void ReadMember(TAppStreamWriter& w, Rec& r, const Member& m)
 {
     std::visit(
@@ -188,6 +222,10 @@ TReadResult ReadSheetRecord(TCharacterSheet& sh, TAppStreamWriter& w)
         if (f.Flags & sfAfterPages) continue;
         ReadMember(w, sh, f.Member);
         SkipReserved(w, f.ReservedAfter);
+        if ((f.Flags & sfFinite) && !w.Failed() && !MemberFinite(sh, f.Member)) {
+            w.Fail(NotFinite(f.Caption));
+            return TReadResult::Damaged;
+        }
     }
     // The viewer runs the sheet script and the included files as one script.
     if (!sh.DesignMode) sh.Script += "\r\n" + sh.IncludedScript;
@@ -269,6 +307,11 @@ void TCSObject::SaveToStream(TAppStreamWriter& w) const
 {
     for (const TObjectField& f : kObjectFields) {
         if (!(f.Flags & ofRecord)) continue;
+        // The reader refuses such a file, so it is never written.
+        if ((f.Flags & ofFinite) && !MemberFinite(*this, f.Member)) {
+            w.Fail(NotFinite(f.Caption));
+            return;
+        }
         WriteMember(w, *this, f.Member);
         WriteReserved(w, f.ReservedAfter);
     }
@@ -281,6 +324,12 @@ bool TCSObject::LoadFromStream(TAppStreamWriter& w)
         ReadMember(w, *this, f.Member);
         SkipReserved(w, f.ReservedAfter);
         if (w.Failed()) return false;
+        if ((f.Flags & ofFinite) && !MemberFinite(*this, f.Member)) {
+            std::string s = std::string("the ") + f.Caption + " of the " + KindName(FTypeID);
+            if (!FFieldName.empty()) s += " \"" + FFieldName + "\"";
+            w.Fail(s + " is not a finite number");
+            return false;
+        }
     }
     // The source is compiled once the whole record is read. Version 1 stored script sources
     // without their prefix.
@@ -346,6 +395,10 @@ bool TCharacterSheet::SaveToStream(TStream& s, std::string* psError)
     w.WriteInteger(kFileVersion);
     for (const TSheetField& f : kSheetHeaderFields) {
         if (f.Flags & sfAfterPages) continue;
+        if ((f.Flags & sfFinite) && !MemberFinite(*this, f.Member) && !w.Failed()) {
+            w.Fail(NotFinite(f.Caption));
+            note([] { return std::string("the sheet header"); });
+        }
         WriteMember(w, *this, f.Member);
         note([&] { return std::string("the ") + f.Caption; });
         WriteReserved(w, f.ReservedAfter);

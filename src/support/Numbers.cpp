@@ -75,7 +75,10 @@ bool IsFloatText(std::string_view s)
     return ScanDecimal(t, '.');
 }
 
-bool IsNumericText(std::string_view s) { return ScanDecimal(s, '.'); }
+bool IsNumericText(std::string_view s)
+{
+    return ScanDecimal(s, '.');
+}
 
 bool TryTextToInteger(std::string_view s, std::int32_t& nValue)
 {
@@ -101,7 +104,8 @@ bool TryTextToInteger(std::string_view s, std::int32_t& nValue)
     if (i >= n) return false;
     std::uint64_t v = 0;
     for (; i < n; ++i) {
-        int d = bHex ? HexDigit(s[i]) : (std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : -1);
+        int d = bHex ? HexDigit(s[i])
+                     : (std::isdigit(static_cast<unsigned char>(s[i])) ? s[i] - '0' : -1);
         if (d < 0) return false;
         v = v * (bHex ? 16 : 10) + static_cast<unsigned>(d);
         if (v > 0xFFFFFFFFull) return false;
@@ -183,6 +187,22 @@ double RoundHalfEven(double d)
     return r;
 }
 
-double Trunc(double d) { return std::trunc(d); }
+double Trunc(double d)
+{
+    return std::trunc(d);
+}
+
+int TruncPixel(double d)
+{
+    if (std::isnan(d)) return 0;
+    if (d >= PixelLimit) return PixelLimit;
+    if (d <= -PixelLimit) return -PixelLimit;
+    return static_cast<int>(d);
+}
+
+int RoundPixel(double d)
+{
+    return TruncPixel(RoundHalfEven(d));
+}
 
 } // namespace ff

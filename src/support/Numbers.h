@@ -45,4 +45,11 @@ double RoundHalfEven(double d);
 // Cuts toward zero.
 double Trunc(double d);
 
+// Device pixels stay within +-PixelLimit, so that sums and differences of a few of them still
+// fit an int however large the inches behind them are. Both conversions saturate there and
+// map NaN to 0: a float-to-int conversion out of range is undefined.
+constexpr int PixelLimit = 1 << 26;
+int RoundPixel(double d); // rounded half to even
+int TruncPixel(double d); // cut toward zero
+
 } // namespace ff

@@ -45,24 +45,7 @@ void SetDistinct(TCSObject& o, const TObjectField& f, int n)
 
 std::string MemberText(const TCSObject& o, const TObjectField& f)
 {
-    if (f.Type == TFieldType::Image) return o.Image ? o.Image->Bytes() : "<none>";
-    if (f.Type == TFieldType::Points) {
-        std::string s;
-        for (const TPointF& p : o.Points)
-            s += std::to_string(p.X) + "," + std::to_string(p.Y) + ";";
-        return s;
-    }
-    return std::visit(
-        [](const auto& v) -> std::string {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>)
-                return "-";
-            else if constexpr (std::is_same_v<T, std::string>)
-                return v;
-            else
-                return std::to_string(v);
-        },
-        ReadObjectField(o, f));
+    return test::MemberText(o, f.Member);
 }
 
 // A source that compiles, so that the table's writer of FFieldSource shows in the engine.
@@ -142,6 +125,12 @@ TEST(FieldTable, CopyToCarriesTheCopiedMembersAndTheSnapshotAllOfThem)
 
 TEST(FieldTable, ScriptsReachFieldsAndPropertiesByName)
 {
+    for (const TObjectField& f : kObjectFields) {
+        if (!f.Field) {
+            EXPECT_TRUE(f.Get && f.Set) << f.Property; // a property of accessors only
+        }
+    }
+
     auto o = NewCSObject(CS_CHECKBOX);
     // Names as scripts spell them; the F-less property and the member are different rows'
     // views of one member.

@@ -10,40 +10,20 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
+#include "common/FieldDump.h"
 
 #include <sstream>
 #include <string>
-#include <type_traits>
-#include <variant>
 
 namespace ff::test {
 
-// Every member of an object (as the field table lists them), one line; the expression is
-// represented by its source text and its compiled state.
+// Every member of an object, one line; the expression is represented by its source text and
+// its compiled state.
 inline std::string DumpObject(const TCSObject& o)
 {
     std::ostringstream s;
-    s.precision(17);
-    s << "expr=" << o.Expression->Expression() << "/" << o.Expression->Compiled();
-    for (const TObjectField& f : kObjectFields) {
-        if (!f.Field) continue;
-        s << " " << f.Field << "=";
-        std::visit(
-            [&](auto pm) {
-                if constexpr (!std::is_same_v<decltype(pm), std::monostate>) {
-                    const auto& v = o.*pm;
-                    using T = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<T, std::unique_ptr<TMemoryStream>>)
-                        s << (v ? v->Bytes() : std::string("<none>"));
-                    else if constexpr (std::is_same_v<T, std::vector<TPointF>>)
-                        for (const TPointF& p : v)
-                            s << "(" << p.X << "," << p.Y << ")";
-                    else
-                        s << v;
-                }
-            },
-            f.Member);
-    }
+    s << "expr=" << o.Expression->Expression() << "/" << o.Expression->Compiled() << " "
+      << ObjectMembersText(o);
     return s.str();
 }
 

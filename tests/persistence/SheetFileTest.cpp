@@ -1,6 +1,7 @@
 // The sheet definition file: exact bytes, round trips of every kind and field, version
 // branches, design versus viewer mode, and what failed loads and saves leave behind.
 #include "PersistTestUtil.h"
+#include "common/FieldDump.h"
 
 #include "expression/KELDExpression.h"
 #include "model/ClassCharSheet.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -33,31 +35,13 @@ public:
 // The fields an object record stores, plus its type.
 std::string DumpStored(const TCSObject& o)
 {
-    std::ostringstream s;
-    s.precision(17);
-    s << o.FTypeID << "|" << o.FFieldName << "|" << o.FFieldSource << "|" << o.FisNumeric
-      << o.FVisible << o.FReadOnly << o.FLocked << "|" << o.FList << "|" << o.FListStyle << "|"
-      << o.FLineWidth << "|" << o.FLineColor << "|" << o.FFillColor << "|" << o.FisFilled << "|"
-      << o.FText << "|" << o.FFontName << "|" << o.FFontSize << "|" << o.FFontBold
-      << o.FFontUnderline << o.FFontItalic << "|" << o.FTextAlign << "|" << o.FSingleLine << "|"
-      << (o.Image ? "img:" + o.Image->Bytes() : std::string("noimg")) << "|" << o.FImageGrayscale
-      << "|" << o.FImageScalingMode << "|";
-    for (const TPointF& p : o.Points)
-        s << "(" << p.X << "," << p.Y << ")";
-    return s.str();
+    return std::to_string(o.FTypeID) + "|" + ObjectMembersText(o, ofRecord);
 }
 
 std::string DumpSheet(const TCharacterSheet& sh)
 {
     std::ostringstream s;
-    s.precision(17);
-    s << sh.Author << "|" << sh.Description << "|" << sh.Revision << "|" << sh.Width << "|"
-      << sh.Height << "|" << sh.SizeUnit << "|" << sh.GridVisible << "|" << sh.GridSize << "|"
-      << sh.GridSnap << "|" << sh.MarginSize << "|" << sh.WidthUserEntered << "|"
-      << sh.HeightUserEntered << "|" << sh.GridSizeUserEntered << "|" << sh.MarginSizeUserEntered
-      << "|" << sh.Script << "|" << sh.IncludedScript << "|" << sh.ExternalScriptFiles << "|"
-      << sh.EventOnLoad << "|" << sh.EventOnUpdate << "|" << sh.EventOnPostUpdate << "|"
-      << sh.EventOnSaveData << "|" << sh.DataStoreFiles << "\n";
+    s << SheetHeaderText(sh) << "\n";
     for (size_t i = 0; i < sh.ListNames.size(); ++i)
         s << "list " << sh.ListNames[i] << "=" << sh.ListItems[i] << "\n";
     for (const auto& p : sh.Pages) {
@@ -391,6 +375,109 @@ TEST(SheetFile, DamagedCountsAndTypesAreRejected)
         std::string sError;
         EXPECT_FALSE(back.LoadFromStream(ms, &sError)) << name;
         EXPECT_NE(sError.find("damaged"), std::string::npos) << name << ": " << sError;
+    }
+}
+
+// A sheet whose numbers are each unique in its bytes, so that a test can find one and put a
+// hostile value in its place.
+std::string NumbersSheetBytes()
+{
+    TCharacterSheet sh;
+    sh.Width = 7.0625;
+    sh.Height = 9.0625;
+    sh.GridSize = 0.0703125;
+    sh.MarginSize = 0.3125;
+    sh.WidthUserEntered = 7.125;
+    sh.HeightUserEntered = 9.125;
+    sh.GridSizeUserEntered = 0.078125;
+    sh.MarginSizeUserEntered = 0.34375;
+    auto o = NewCSObject(CS_EDIT);
+    o->FFieldName = "HP";
+    o->FLineWidth = 3.75;
+    o->FFontSize = 11.5;
+    o->AddPoint(1.4375, 2.5625);
+    sh.Pages[0]->Objects.push_back(std::move(o));
+    return SaveBytes(sh);
+}
+
+std::string ReplaceDouble(std::string bytes, double dOld, double dNew)
+{
+    const size_t n = bytes.find(F64(dOld));
+    EXPECT_NE(n, std::string::npos) << dOld;
+    EXPECT_EQ(bytes.find(F64(dOld), n + 1), std::string::npos) << dOld << " is not unique";
+    return n == std::string::npos ? bytes : bytes.replace(n, 8, F64(dNew));
+}
+
+TEST(SheetFile, NonFiniteSizesAndCoordinatesMakeTheFileDamaged)
+{
+    const std::string valid = NumbersSheetBytes();
+    const std::pair<double, const char*> places[] = {
+        {7.0625, "page width"},      {9.0625, "page height"},
+        {0.0703125, "grid size"},    {0.3125, "margin size"},
+        {7.125, "page width as typed"}, {9.125, "page height as typed"},
+        {0.078125, "grid size as typed"}, {0.34375, "margin size as typed"},
+        {3.75, "line width of the edit field \"HP\""},
+        {11.5, "font size of the edit field \"HP\""},
+        {1.4375, "position of the edit field \"HP\""},
+        {2.5625, "position of the edit field \"HP\""},
+    };
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL};
+    for (const auto& [dPlace, sWhat] : places)
+        for (double d : bad) {
+            SCOPED_TRACE(std::string(sWhat) + " = " + std::to_string(d));
+            TCharacterSheet back;
+            TMemoryStream ms(ReplaceDouble(valid, dPlace, d));
+            std::string sError;
+            EXPECT_FALSE(back.LoadFromStream(ms, &sError));
+            EXPECT_EQ(sError, std::string("the sheet definition: the file is damaged (the ") +
+                                  sWhat + " is not a finite number)");
+            EXPECT_TRUE(back.Pages.empty());
+        }
+}
+
+TEST(SheetFile, HugeFiniteNumbersLoadAndSaveUnchanged)
+{
+    std::string bytes = NumbersSheetBytes();
+    for (auto [dOld, dNew] : {std::pair{7.0625, 1e12}, {0.0703125, 1e-300}, {3.75, 1e300},
+                              {11.5, -1e308}, {1.4375, 1e12}, {2.5625, -1e12}})
+        bytes = ReplaceDouble(bytes, dOld, dNew);
+    TCharacterSheet back;
+    back.DesignMode = true;
+    TMemoryStream ms(bytes);
+    std::string sError;
+    ASSERT_TRUE(back.LoadFromStream(ms, &sError)) << sError;
+    back.DesignMode = false; // saves without gathering script and CSV files
+    EXPECT_EQ(back.Width, 1e12);
+    EXPECT_EQ(back.Pages[0]->Objects[0]->Points[0], (TPointF{1e12, -1e12}));
+    EXPECT_EQ(SaveBytes(back), bytes);
+}
+
+TEST(SheetFile, NonFiniteNumbersAreNeverWritten)
+{
+    struct Case
+    {
+        const char* What;
+        void (*Spoil)(TCharacterSheet&);
+        const char* Reason;
+    };
+    const Case cases[] = {
+        {"margin", [](TCharacterSheet& sh) { sh.MarginSize = std::nan(""); },
+         "the sheet header: the margin size is not a finite number"},
+        {"point", [](TCharacterSheet& sh) { sh.Pages[0]->Objects[0]->AddPoint(HUGE_VAL, 0); },
+         "the edit field \"HP\" on page 1: the position is not a finite number"},
+        {"font", [](TCharacterSheet& sh) { sh.Pages[0]->Objects[0]->FFontSize = -HUGE_VAL; },
+         "the edit field \"HP\" on page 1: the font size is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TCharacterSheet sh;
+        TMemoryStream in(NumbersSheetBytes());
+        ASSERT_TRUE(sh.LoadFromStream(in));
+        c.Spoil(sh);
+        TMemoryStream ms;
+        std::string sError;
+        EXPECT_FALSE(sh.SaveToStream(ms, &sError));
+        EXPECT_EQ(sError, c.Reason);
     }
 }
 

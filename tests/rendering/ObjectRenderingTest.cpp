@@ -456,6 +456,45 @@ TEST_F(ObjectRenderingTest, BackgroundGridMarksAndMarginFrame)
     EXPECT_EQ(dev.Of(K::Stroke).size(), 1u);
 }
 
+// Inches far beyond any page reach the device as saturated pixels: every kind and the page
+// background draw (the sanitizer build checks the conversions), and nothing the device gets
+// lies past the pixel limit.
+TEST_F(ObjectRenderingTest, HugeNumbersDrawWithinThePixelRange)
+{
+    TCharacterSheet sheet;
+    sheet.DesignMode = true;
+    sheet.Width = 1e12;
+    sheet.Height = 1e-9; // a grid column count that would never end
+    sheet.MarginSize = -1e300;
+    sheet.GridSize = 0.125;
+    for (double far : {1e12, -1e12, 1e300}) {
+        for (const TObjectKind& k : ObjectKinds()) {
+            auto o = k.Create();
+            o->Points = {{0, 0}, {0, far}, {far, far}, {far, 0}};
+            o->FFontSize = far;
+            o->FLineWidth = far;
+            o->FText = "Wide text";
+            o->FSelected = true;
+            sheet.Pages[0]->Objects.push_back(std::move(o));
+        }
+    }
+    for (bool bPrint : {false, true}) {
+        dev.Clear();
+        sheet.PrintMode = bPrint;
+        dev.Dpi = bPrint ? 1200 : 96;
+        sheet.Draw(dev);
+        const double limit = 4.0 * PixelLimit;
+        size_t nPoints = 0;
+        for (const TRecord* r : dev.Drawing())
+            for (const TPointF& p : r->Path.Points) {
+                ++nPoints;
+                EXPECT_LE(std::abs(p.X), limit);
+                EXPECT_LE(std::abs(p.Y), limit);
+            }
+        EXPECT_GT(nPoints, 100u);
+    }
+}
+
 TEST_F(ObjectRenderingTest, PageBitmapRangeAndCurrentPage)
 {
     TCharacterSheet sheet;

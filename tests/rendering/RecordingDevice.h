@@ -2,6 +2,7 @@
 // metrics, so the drawing rules can be checked without pixels.
 #pragma once
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,7 +122,8 @@ public:
         int n = 0;
         for (const auto& l : lines) {
             const double lw = Utf16Length(l) * CharWidth * font.PixelSize;
-            const int parts = wrap > 0 && lw > wrap ? int(lw / wrap) + 1 : 1;
+            // Capped: a huge text box must not overflow the count.
+            const int parts = wrap > 0 && lw > wrap ? int(std::min(lw / wrap, 1e6)) + 1 : 1;
             w = std::max(w, parts > 1 ? wrap : lw);
             n += parts;
         }

@@ -98,6 +98,7 @@ void TDevPath::AddArc(const TRectF& r, double dStart, double dSweep)
 {
     const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
     const double rx = r.Width() / 2, ry = r.Height() / 2;
+    if (!std::isfinite(dStart) || std::isnan(dSweep)) return;
     dSweep = std::clamp(dSweep, -360.0, 360.0);
     const double a0 = dStart * std::numbers::pi / 180.0;
     const double total = dSweep * std::numbers::pi / 180.0;

@@ -620,15 +620,15 @@ void TKELDGraphics::MeasureText(std::string_view sText, int& width, int& height)
     SetLineAntialiasGP();
     SetTextAntialiasGP();
     const TDevTextExtent e = HDC->MeasureText(ResolvedFont(), sText, 0);
-    width = static_cast<int>(std::trunc(e.Width));
-    height = static_cast<int>(std::trunc(e.Height));
+    width = TruncPixel(e.Width);
+    height = TruncPixel(e.Height);
 }
 
 int TKELDGraphics::MeasureTextHeight(std::string_view sText, int width)
 {
     if (!InitGP()) return 0;
     const TDevTextExtent e = HDC->MeasureText(ResolvedFont(), sText, width > 0 ? width : 0);
-    return static_cast<int>(std::trunc(std::min(e.Height, 5000.0)));
+    return TruncPixel(std::min(e.Height, 5000.0));
 }
 
 void TKELDGraphics::DrawPathText(const std::vector<TPoint>& points, std::string_view sText)
@@ -788,7 +788,7 @@ void TKELDGraphics::OutlineRegion()
 {
     if (!CurrentRegion || !HDC) return;
     if (GraphicsQuality == 1 && Alpha == 255) {
-        const int w = std::max(1, static_cast<int>(std::trunc(PenWidth)));
+        const int w = std::max(1, TruncPixel(PenWidth));
         DeviceGDI()->FrameRegion(*CurrentRegion, GetModeColor(PenColor), w, w);
         return;
     }

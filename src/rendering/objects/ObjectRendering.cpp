@@ -19,7 +19,7 @@ double DeviceScale(const TGraphicsDevice& hdc, const TCSDrawParams& dparams)
 
 TPoint ToPixel(TPointF p, double d)
 {
-    return {static_cast<int>(RoundHalfEven(d * p.X)), static_cast<int>(RoundHalfEven(d * p.Y))};
+    return {RoundPixel(d * p.X), RoundPixel(d * p.Y)};
 }
 
 std::array<TPoint, 4> CornerPixels(const TCSObject& o, double d)
@@ -34,7 +34,12 @@ void SetTextState(TKELDGraphics& g, const TCSObject& o, double d, TColor brushCo
     g.FontBold = o.FFontBold;
     g.FontUnderline = o.FFontUnderline;
     g.FontItalic = o.FFontItalic;
-    g.FontSize = static_cast<float>(o.FFontSize / 72.0 * d);
+    // Within the pixel range, so that a huge size in a file stays a float and an int later.
+    const double dSize = o.FFontSize / 72.0 * d;
+    g.FontSize =
+        std::isnan(dSize)
+            ? 0.0f
+            : static_cast<float>(std::clamp(dSize, -double(PixelLimit), double(PixelLimit)));
     g.PenStyle = psClear;
     g.BrushColor = brushColor;
     g.BrushStyle = bsSolid;

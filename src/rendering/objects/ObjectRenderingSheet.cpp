@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "model/ClassCharSheet.h"
-#include "support/imaging/Bitmap.h"
 #include "rendering/objects/ObjectRendering.h"
 #include "support/Numbers.h"
+#include "support/imaging/Bitmap.h"
 
 namespace ff {
 
@@ -15,7 +15,7 @@ namespace {
 
 int Round(double v)
 {
-    return static_cast<int>(RoundHalfEven(v));
+    return RoundPixel(v);
 }
 
 constexpr TColor GridColor = 0xFFC000;
@@ -57,8 +57,10 @@ void TCharacterSheet::DrawBackground(TGraphicsDevice& Canvas)
     g.PenColor = GridColor;
     g.BrushColor = GridColor;
     // No marks for a grid size that is not positive (the loop would never end), finer than a
-    // device pixel (the marks would cover the page) or giving millions of marks.
-    if (GridSize > 0 && GridSize * d >= 1 && (Width / GridSize) * (Height / GridSize) < 4e6) {
+    // device pixel (the marks would cover the page) or giving millions of marks or columns.
+    const bool bMarks = GridSize > 0 && GridSize * d >= 1 && Width / GridSize < 4e6 &&
+                        Height / GridSize < 4e6 && (Width / GridSize) * (Height / GridSize) < 4e6;
+    if (bMarks) {
         for (int i = 1; i * GridSize < Width; ++i) {
             const int X = Round(d * (i * GridSize));
             for (int j = 1; j * GridSize < Height; ++j) {

@@ -59,11 +59,11 @@ void TCSEdit::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     TKELDGraphics g(hdc);
     SetTextState(g, *this, d, FFillColor);
     const auto c = CornerPixels(*this, d);
-    const int f = static_cast<int>(RoundHalfEven(g.FontSize));
+    const int f = RoundPixel(g.FontSize);
     const int H = c[2].Y - c[0].Y;
     // Whole text lines from the top of the box; a font size that rounds to zero pixels gives
     // no lines rather than a division by zero.
-    int lines = f > 0 ? static_cast<int>(std::trunc(double(H) / f)) : 0;
+    int lines = f > 0 ? H / f : 0;
     if (FSingleLine) lines = 1;
     const int band = lines * (f + 4);
     // A box drawn upwards (P2 above P0) has a negative band that runs up from P0.

@@ -109,20 +109,20 @@ TRect FitRect(const TRect& src, const TRect& dst)
     if (src.Width() == 0 || src.Height() == 0) return {};
     double s = std::min(static_cast<double>(dst.Height()) / src.Height(),
                         static_cast<double>(dst.Width()) / src.Width());
-    return {dst.Left, dst.Top, dst.Left + static_cast<int>(RoundHalfEven(src.Width() * s)),
-            dst.Top + static_cast<int>(RoundHalfEven(src.Height() * s))};
+    return {dst.Left, dst.Top, dst.Left + RoundPixel(src.Width() * s),
+            dst.Top + RoundPixel(src.Height() * s)};
 }
 
 TRect FitRectCentered(const TRect& src, const TRect& dst)
 {
     TRect r = FitRect(src, dst);
     if (r.Width() < dst.Width()) {
-        int dx = static_cast<int>(RoundHalfEven((dst.Width() - r.Width()) / 2.0));
+        int dx = RoundPixel((dst.Width() - r.Width()) / 2.0);
         r.Left += dx;
         r.Right += dx;
     }
     if (r.Height() < dst.Height()) {
-        int dy = static_cast<int>(RoundHalfEven((dst.Height() - r.Height()) / 2.0));
+        int dy = RoundPixel((dst.Height() - r.Height()) / 2.0);
         r.Top += dy;
         r.Bottom += dy;
     }
