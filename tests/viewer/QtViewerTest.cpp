@@ -11,14 +11,20 @@
 #include "viewer/ViewerApplication.h"
 #include "viewer/ViewerMain.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/print/PrintSheetForm.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -336,6 +342,11 @@ TEST_F(ViewerTest, SaveAndReopenKeepsEveryValue)
     EXPECT_EQ(Text("CharName", again.get()), "Aria");
     EXPECT_EQ(Text("Notes", again.get()), "Line one\r\nLine two");
     EXPECT_EQ(Text("Class", again.get()), "Bard");
+    // Both the sheet it started from and the saved character are recent files now.
+    std::ifstream recent(Env.MRUIniFile);
+    std::string sRecent((std::istreambuf_iterator<char>(recent)), {});
+    EXPECT_NE(sRecent.find("MRU1=" + SheetFile), std::string::npos) << sRecent;
+    EXPECT_NE(sRecent.find("MRU2=" + sFile), std::string::npos) << sRecent;
 }
 
 TEST_F(ViewerTest, TabMovesInReadingOrderAcrossPages)
@@ -415,6 +426,38 @@ TEST_F(ViewerTest, NewCharacterMenuListsInstalledSheetsAndExportMakesAPdf)
     std::string head(5, '\0');
     in.read(head.data(), 5);
     EXPECT_EQ(head, "%PDF-");
+}
+
+// File > Print: the shared print window, here on its PDF entry with the second page unticked;
+// the ticks become the character's page print flags.
+TEST_F(ViewerTest, PrintsThroughTheSharedPrintWindow)
+{
+    const QString sPdf = Tmp.path() + "/printed.pdf";
+    int nDialogs = 0;
+    TfrmPrintSheet::ModalHook = [&](QDialog& d) {
+        ++nDialogs;
+        if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
+            f->cmbPrinter->setCurrentIndex(f->cmbPrinter->count() - 1);
+            f->cmbPrinterChange(f->cmbPrinter->currentIndex());
+            ASSERT_EQ(f->clbPageSelection->count(), 2);
+            f->clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
+            QTest::mouseClick(f->Button2, Qt::LeftButton);
+        } else if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            fd->selectFile(sPdf);
+            static_cast<QDialog&>(*fd).accept();
+        }
+    };
+    const bool bOk = W->Print();
+    TfrmPrintSheet::ModalHook = nullptr;
+    ASSERT_TRUE(bOk) << W->LastError().toStdString();
+    EXPECT_EQ(nDialogs, 2);
+    EXPECT_FALSE(W->Document().Sheet().Pages[1]->Print);
+    EXPECT_TRUE(W->Document().Modified());
+    QProcess info;
+    info.start("pdfinfo", {sPdf});
+    if (!info.waitForFinished(20000)) GTEST_SKIP() << "pdfinfo is not available";
+    const QString sInfo = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(sInfo.contains(QRegularExpression("Pages:\\s+1\\n"))) << sInfo.toStdString();
 }
 
 TEST(ViewerArgs, CommandLine)
