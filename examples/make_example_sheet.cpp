@@ -177,7 +177,7 @@ void CharacterPage(TCharacterSheetPage& page)
     Computed(page, "MaxHP", 5.5, 4.45, 6.3, 4.85,
              "max(1, 10 + ConMod + (Level - 1) * (6 + ConMod))");
     Label(page, "Current", 6.6, 4.3, 7, true);
-    TCSObject* hp = Edit(page, "HP", 6.6, 4.45, 7.4, 4.85, "12");
+    TCSObject* hp = Edit(page, "HP", 6.6, 4.45, 7.4, 4.85, "11");
     hp->FisNumeric = true;
     hp->FTextAlign = CS_ALIGN_CENTER;
 

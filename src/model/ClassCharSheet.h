@@ -169,6 +169,11 @@ public:
     bool LoadDataFromFile(const std::string& sFile, std::string* psError = nullptr,
                           bool bPreferFile = false);
 
+    // The whole sheet as one web page in sFile, its images as <id>.png beside it (output/).
+    // False with the file system's reason in *psError when the page or an image cannot be
+    // written; the previous page is then left as it was.
+    bool SaveAsHTML(const std::string& sFile, std::string* psError = nullptr);
+
     // Data stores and the list operations scripts use (persistence/).
     void CompileDataStores();
     void ClearDataStores();

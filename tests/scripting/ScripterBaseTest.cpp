@@ -2,6 +2,7 @@
 // against real files in a temporary folder.
 #include "scripting/KELDScripterBase.h"
 #include "support/Files.h"
+#include "support/MessageSink.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,29 @@ TEST_F(ScripterBaseTest, BaseEvalFailsWithoutEngine)
     EXPECT_FALSE(host.Eval("1+1", v));
     EXPECT_TRUE(host.isError);
     EXPECT_EQ(v, "");
+}
+
+class CaptionRecorder : public TMessageSink
+{
+public:
+    void ShowMessage(const std::string& s) override { Shown.push_back("plain:" + s); }
+    void ShowCaptionedMessage(const std::string& c, const std::string& s) override
+    {
+        Shown.push_back(c + ":" + s);
+    }
+    std::vector<std::string> Shown;
+};
+
+TEST_F(ScripterBaseTest, MsgBoxShowsItsTextOrTheErrorText)
+{
+    CaptionRecorder sink;
+    SetMessageSink(&sink);
+    host.ErrorText = "the error";
+    host.MsgBox("");
+    host.MsgBox("given");
+    SetMessageSink(nullptr);
+    std::vector<std::string> expected = {"Script Error:the error", "Script Error:given"};
+    EXPECT_EQ(sink.Shown, expected);
 }
 
 } // namespace
