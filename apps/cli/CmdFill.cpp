@@ -1,11 +1,13 @@
 // folioforge-cli fill: loads a sheet as the viewer does, types values, clicks buttons and runs
 // script code, and prints the computed fields, the lists and the script debug log as JSON.
 #include "CliCommand.h"
+#include "CmdInfoJson.h"
 
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
 #include "scripting/QtScriptEngine.h"
 #include "scripting/ScriptDebugLog.h"
+#include "support/Files.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -20,14 +22,21 @@
 namespace {
 
 const char* kUsage =
-    "Usage: folioforge-cli fill FILE.csd [--set NAME=VALUE]... [--click NAME]... [--code JS]...\n"
-    "                           [--update2] [--debug] [--seed N]\n"
+    "Usage: folioforge-cli fill FILE.csd|FILE.chr [--set NAME=VALUE]... [--click NAME]...\n"
+    "                           [--code JS]... [--update2] [--debug] [--seed N]\n"
+    "                           [--image NAME=FILE]... [--no-print N]... [-o OUT.chr]\n"
+    "                           [--definitions DIR] [--prefer-file]\n"
     "\n"
-    "Loads a sheet definition as the viewer does (its on-load event runs), then:\n"
-    "  1. each --set stores VALUE as the text of the first field named NAME (ignoring case);\n"
+    "Loads a sheet definition as the viewer does (its on-load event runs), or a character file\n"
+    "(recognised by its signature) with its definition from DIR (--definitions, default: the\n"
+    "character's folder; --prefer-file takes an installed definition whatever its revision), then:\n"
+    "  1. each --set stores VALUE as the text of the first field named NAME (ignoring case),\n"
+    "     each --image stores FILE's bytes as the image of the image-select field NAME, and\n"
+    "     each --no-print clears the print flag of page N (counted from 1);\n"
     "  2. the fields are updated (UpdateFields, or UpdateFields2 with --update2);\n"
     "  3. each --click runs the button NAME's script, then UpdateFields;\n"
-    "  4. each --code runs the script code JS, then UpdateFields.\n"
+    "  4. each --code runs the script code JS, then UpdateFields;\n"
+    "  5. with -o, the character is saved to OUT.chr (a failed save keeps an older file).\n"
     "Prints one JSON object: \"fields\" (page, name, type, text of every named object),\n"
     "\"lists\" (name, text of every list) and \"log\" (every script debug log line).\n"
     "\n"
@@ -61,6 +70,10 @@ int RunFill(const ff::cli::CliArgs& args)
     std::string sFile;
     std::vector<std::pair<std::string, std::string>> sets;
     std::vector<std::string> clicks, codes;
+    std::vector<std::pair<std::string, std::string>> images;
+    std::vector<int> noPrint;
+    std::string sOut, sDefinitions;
+    bool bPreferFile = false;
     bool bUpdate2 = false, bDebug = false, bSeed = false;
     std::uint32_t nSeed = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -86,6 +99,24 @@ int RunFill(const ff::cli::CliArgs& args)
         } else if (a == "--code") {
             if (!value(v)) return Usage("--code needs script code");
             codes.push_back(v);
+        } else if (a == "--image") {
+            if (!value(v)) return Usage("--image needs NAME=FILE");
+            const size_t nEq = v.find('=');
+            if (nEq == std::string::npos || nEq == 0 || nEq + 1 == v.size())
+                return Usage("--image needs NAME=FILE, got '" + v + "'");
+            images.emplace_back(v.substr(0, nEq), v.substr(nEq + 1));
+        } else if (a == "--no-print") {
+            if (!value(v) || v.empty() || v.find_first_not_of("0123456789") != std::string::npos ||
+                v.size() > 6 || std::stoi(v) < 1)
+                return Usage("--no-print needs a page number from 1");
+            noPrint.push_back(std::stoi(v));
+        } else if (a == "-o") {
+            if (!value(sOut) || sOut.empty()) return Usage("-o needs a file name");
+        } else if (a == "--definitions") {
+            if (!value(sDefinitions) || sDefinitions.empty())
+                return Usage("--definitions needs a folder");
+        } else if (a == "--prefer-file") {
+            bPreferFile = true;
         } else if (a == "--update2") {
             bUpdate2 = true;
         } else if (a == "--debug") {
@@ -123,7 +154,17 @@ int RunFill(const ff::cli::CliArgs& args)
         sheet.DesignMode = false;
         sheet.DebugMode = bDebug;
         std::string sError;
-        if (!sheet.LoadFromFile(sFile, &sError)) {
+        bool bLoaded;
+        if (ff::cli::IsCharacterFile(sFile)) {
+            sheet.DefinitionRootDirectory =
+                sDefinitions.empty() ? ff::ExtractFileDir(sFile) : sDefinitions;
+            if (!sheet.DefinitionRootDirectory.empty() && sheet.DefinitionRootDirectory.back() != '/')
+                sheet.DefinitionRootDirectory += '/';
+            bLoaded = sheet.LoadDataFromFile(sFile, &sError, bPreferFile);
+        } else {
+            bLoaded = sheet.LoadFromFile(sFile, &sError);
+        }
+        if (!bLoaded) {
             std::fprintf(stderr, "folioforge-cli fill: %s\n", sError.c_str());
             rc = 1;
         }
@@ -132,9 +173,34 @@ int RunFill(const ff::cli::CliArgs& args)
             if (rc == 0 && !sheet.GetField(sName)) rc = Usage("no field named '" + sName + "'");
         for (const auto& sName : clicks)
             if (rc == 0 && !sheet.GetField(sName)) rc = Usage("no field named '" + sName + "'");
+        for (const auto& [sName, sImage] : images)
+            if (rc == 0 && !sheet.GetFieldOfType(sName, ff::CS_IMAGESELECT))
+                rc = Usage("no image-select field named '" + sName + "'");
+        for (int n : noPrint)
+            if (rc == 0 && n > static_cast<int>(sheet.Pages.size()))
+                rc = Usage("there is no page " + std::to_string(n));
+        // The image files are read before anything runs, so a missing one changes nothing.
+        std::vector<std::string> imageBytes;
+        for (const auto& [sName, sImage] : images) {
+            if (rc != 0) break;
+            auto bytes = ff::ReadFileBytes(sImage);
+            if (!bytes || !ff::FileExists(sImage)) {
+                std::fprintf(stderr, "folioforge-cli fill: cannot read the image \"%s\"\n",
+                             sImage.c_str());
+                rc = 1;
+            } else {
+                imageBytes.push_back(std::move(*bytes));
+            }
+        }
         if (rc == 0) {
             for (const auto& [sName, sValue] : sets)
                 sheet.GetField(sName)->FText = sValue;
+            for (size_t i = 0; i < images.size(); ++i) {
+                ff::TMemoryStream ms(imageBytes[i]);
+                sheet.SetImage(sheet.GetFieldOfType(images[i].first, ff::CS_IMAGESELECT), ms);
+            }
+            for (int n : noPrint)
+                sheet.Pages[static_cast<size_t>(n - 1)]->Print = false;
             bUpdate2 ? sheet.UpdateFields2() : sheet.UpdateFields();
             for (const auto& sName : clicks) {
                 sheet.RunButtonClick(sheet.GetField(sName));
@@ -173,7 +239,13 @@ int RunFill(const ff::cli::CliArgs& args)
             out["fields"] = fields;
             out["lists"] = lists;
             out["log"] = lines;
-            std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
+            if (!sOut.empty() && !sheet.SaveDataToFile(sOut, &sError)) {
+                std::fprintf(stderr, "folioforge-cli fill: %s\n", sError.c_str());
+                rc = 1;
+            } else {
+                std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(),
+                           stdout);
+            }
         }
         if (ff::ActiveScriptSheet == &sheet) ff::ActiveScriptSheet = nullptr;
     }

@@ -1,6 +1,7 @@
 // folioforge-cli info: the stored contents of a sheet definition as JSON, under the field names
 // of the document model, for other tools to read.
 #include "CliCommand.h"
+#include "CmdInfoJson.h"
 
 #include "model/ClassCharSheet.h"
 #include "model/ObjectFieldTable.h"
@@ -23,12 +24,14 @@
 namespace {
 
 const char* kUsage =
-    "Usage: folioforge-cli info [--compact] FILE.csd\n"
+    "Usage: folioforge-cli info [--compact] FILE.csd|FILE.chr\n"
     "\n"
     "Loads a sheet definition as the designer does and prints it as JSON: the header, scripts\n"
     "and events, lists, data stores with their cells, and every page with every object's\n"
     "stored fields (FTypeID, ClassName, FFieldName, ..., Points as [[x, y], ...]; an image as\n"
     "its byte count and SHA-256). Keys are the document's field names.\n"
+    "A character file (recognised by its signature) prints its header, page print flags,\n"
+    "value records and the embedded definition in the same form.\n"
     "\n"
     "  --compact  one line instead of indented output\n"
     "  --help     show this help\n"
@@ -189,6 +192,8 @@ int RunInfo(const ff::cli::CliArgs& args)
         return 2;
     }
 
+    if (ff::cli::IsCharacterFile(sFile)) return ff::cli::PrintCharacterInfo(sFile, bCompact);
+
     ff::cli::TQuietMessageSink sink;
     ff::SetMessageSink(&sink);
     ff::TCharacterSheet sheet;
@@ -215,6 +220,12 @@ int RunInfo(const ff::cli::CliArgs& args)
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
-ff::cli::CliCommandRegistration reg("info", "print a sheet definition (.csd) as JSON", RunInfo);
+ff::cli::CliCommandRegistration reg("info", "print a sheet definition (.csd) or character (.chr) as JSON",
+                                   RunInfo);
 
 } // namespace
+
+QJsonObject ff::cli::SheetDefinitionJson(const ff::TCharacterSheet& sh)
+{
+    return SheetJson(sh);
+}

@@ -159,6 +159,16 @@ public:
     bool LoadFromFile(const std::string& sFile, std::string* psError = nullptr);
     std::int32_t GetRevisionFromFile(const std::string& sFile) const;
 
+    // Character data files (persistence/): one character's values, page print flags and
+    // chosen images, with a copy of the definition. Failures return false with a one-line
+    // reason in *psError; a failed load leaves the open sheet as it was, a failed save keeps
+    // the previous file, DataFile and Modified.
+    bool SaveDataToStream(TStream& s, std::string* psError = nullptr);
+    bool SaveDataToFile(const std::string& sFile, std::string* psError = nullptr);
+    bool LoadDataFromStream(TStream& s, bool bPreferFile, std::string* psError = nullptr);
+    bool LoadDataFromFile(const std::string& sFile, std::string* psError = nullptr,
+                          bool bPreferFile = false);
+
     // The whole sheet as one web page in sFile, its images as <id>.png beside it (output/).
     // False with the file system's reason in *psError when the page or an image cannot be
     // written; the previous page is then left as it was.

@@ -184,7 +184,6 @@ consteval bool ObjectFieldsConsistent()
     for (const TObjectField& f : kObjectFields) {
         const bool bHasMember = !std::holds_alternative<std::monostate>(f.Member);
         if (bHasMember != (f.Field != nullptr)) return false;
-        if (!f.Field && !f.Get) return false;
         if (bHasMember) {
             ++nMembers;
             TFieldType t = std::visit(

@@ -16,12 +16,37 @@ bool TCSVReader::Load(const std::string& sFile)
     return true;
 }
 
-void TCSVReader::LoadFromBytes(std::string_view bytes)
+namespace {
+
+// Whether a CR occurs outside quotes, quotes toggling as the parser toggles them.
+bool HasCarriageReturnOutsideQuotes(std::string_view bytes)
 {
     bool bInQuotes = false;
-    // Set by the first CR outside quotes; from then on LF ends a line. A file of bare LFs
-    // therefore reads as one logical line.
-    bool bLineBreak = false;
+    for (char c : bytes) {
+        if (c == '"')
+            bInQuotes = !bInQuotes;
+        else if (c == '\r' && !bInQuotes)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void TCSVReader::LoadFromBytes(std::string_view bytes)
+{
+    // Spreadsheets on this platform write UTF-8, often with a byte-order mark; a file that is
+    // not valid UTF-8 comes from the Windows code page.
+    std::string sConverted;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    if (!IsValidUtf8(bytes)) {
+        sConverted = Cp1252ToUtf8(bytes);
+        bytes = sConverted;
+    }
+    bool bInQuotes = false;
+    // Set by the first CR outside quotes; from then on LF ends a line. Files without any CR
+    // outside quotes (as most programs here write them) end their lines at every LF.
+    bool bLineBreak = !HasCarriageReturnOutsideQuotes(bytes);
     bool bFirst = true;
     std::string line;
     for (char c : bytes) {

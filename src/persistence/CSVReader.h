@@ -1,6 +1,7 @@
-// Parses a CSV file into column names and rows of cells, byte by byte, the way sheet authors'
-// spreadsheets have always been read: quotes group commas, CR LF ends a line, ';' starts a
-// comment line. Cells are the file's bytes (Windows-1252); TCSDataStore converts them.
+// Parses a CSV file into column names and rows of cells, the way sheet authors' spreadsheets
+// have always been read: quotes group commas, CR LF ends a line, ';' starts a comment line.
+// A file without any CR outside quotes ends its lines at LF. A file that is valid UTF-8 (with
+// or without a byte-order mark) is read as UTF-8, any other as Windows-1252; cells are UTF-8.
 #pragma once
 
 #include <cstdint>

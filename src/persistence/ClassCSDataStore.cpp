@@ -32,12 +32,12 @@ bool TCSDataStore::LoadFromCSV(const std::string& sFile)
     if (!csv.Load(sFile)) return false;
     ColNames.reserve(csv.ColNames.size());
     for (const auto& s : csv.ColNames)
-        ColNames.push_back(Cp1252ToUtf8(s));
+        ColNames.push_back(s);
     cells.resize(csv.cells.size());
     for (size_t r = 0; r < csv.cells.size(); ++r) {
         cells[r].reserve(csv.cells[r].size());
         for (const auto& s : csv.cells[r])
-            cells[r].push_back(Cp1252ToUtf8(s));
+            cells[r].push_back(s);
     }
     Cols = csv.Cols;
     Rows = csv.Rows;

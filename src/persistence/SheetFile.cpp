@@ -6,6 +6,7 @@
 #include "model/SheetHeaderTable.h"
 #include "persistence/AppStreamWriter.h"
 #include "persistence/ClassCSDataStore.h"
+#include "persistence/SheetDocumentMove.h"
 #include "support/Files.h"
 #include "support/MessageSink.h"
 
@@ -283,6 +284,8 @@ std::string LoadFailureText(TReadResult r, const TAppStreamWriter& w, const std:
     return {};
 }
 
+} // namespace
+
 // Moves the loaded document of src into dst; dst's designer state (mode, tool, clipboard,
 // undo history, highlight colour) stays.
 void TakeOverDocument(TCharacterSheet& dst, TCharacterSheet& src)
@@ -297,8 +300,6 @@ void TakeOverDocument(TCharacterSheet& dst, TCharacterSheet& src)
     dst.CurrentPage = 0;
     dst.FieldNamesChanged();
 }
-
-} // namespace
 
 // --- object record ---------------------------------------------------------------------------
 

@@ -346,6 +346,29 @@ std::string LowerCase(std::string_view s)
     return CodePointsToUtf8(cps);
 }
 
+bool IsValidUtf8(std::string_view s)
+{
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+        if (n < 0 || b < 0xC2 || b > 0xF4 || i + static_cast<size_t>(n) >= s.size()) return false;
+        for (int k = 1; k <= n; ++k)
+            if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
+                return false;
+        const auto b1 = static_cast<unsigned char>(s[i + 1]);
+        if ((b == 0xE0 && b1 < 0xA0) || (b == 0xED && b1 >= 0xA0) || (b == 0xF0 && b1 < 0x90) ||
+            (b == 0xF4 && b1 >= 0x90))
+            return false;
+        i += static_cast<size_t>(n) + 1;
+    }
+    return true;
+}
+
 std::string Trim(std::string_view s)
 {
     size_t b = 0, e = s.size();

@@ -125,6 +125,12 @@ TEST(FieldTable, CopyToCarriesTheCopiedMembersAndTheSnapshotAllOfThem)
 
 TEST(FieldTable, ScriptsReachFieldsAndPropertiesByName)
 {
+    for (const TObjectField& f : kObjectFields) {
+        if (!f.Field) {
+            EXPECT_TRUE(f.Get && f.Set) << f.Property; // a property of accessors only
+        }
+    }
+
     auto o = NewCSObject(CS_CHECKBOX);
     // Names as scripts spell them; the F-less property and the member are different rows'
     // views of one member.

@@ -68,8 +68,13 @@ TEST(CSVReader, LineBreakHandling)
         std::vector<Row> Rows;
     };
     const Case cases[] = {
-        // Without any CR every LF is dropped: one logical line, the header.
-        {"line feeds only", "a,b\n1,2\n", {"a", "b1", "2"}, {}},
+        // Without any CR outside quotes every LF outside quotes ends a line.
+        {"line feeds only", "a,b\n1,2\n", {"a", "b"}, {{"1", "2"}}},
+        {"line feeds, one inside quotes", "a,b\n\"x\ny\",2\n", {"a", "b"}, {{"xy", "2"}}},
+        {"line feeds, CR only inside quotes",
+         "a\n\"x\r\",2\n3",
+         {"a", ""},
+         {{"x", "2"}, {"3", ""}}},
         // Quoted CR stays, quoted LF goes.
         {"breaks inside quotes", "h1,h2\r\n\"x\r\ny\",z\r\n", {"h1", "h2"}, {{"x\ry", "z"}}},
         // Once a CR was seen, a bare LF ends lines too.
@@ -121,6 +126,70 @@ TCSDataStore Weapons()
     ds.Rows = 3;
     ds.Cols = 3;
     return ds;
+}
+
+std::string CsvFixture(const std::string& sName)
+{
+    return std::string(FF_TEST_DATA_DIR) + "/csv/" + sName;
+}
+
+// Debian's release table (distro-info-data), lines ending in LF alone, as most programs on
+// this platform write them; with CR LF line ends it reads the same.
+TEST(DataStore, LineFeedOnlyFilesFromLinuxImportEveryRow)
+{
+    TTempDir dir;
+    const std::string lf = ReadBytes(CsvFixture("debian.csv"));
+    ASSERT_EQ(lf.find('\r'), std::string::npos);
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    WriteBytes(dir.File("debian-crlf.csv"), crlf);
+
+    for (const std::string& sFile : {CsvFixture("debian.csv"), dir.File("debian-crlf.csv")}) {
+        SCOPED_TRACE(sFile);
+        TCSDataStore ds;
+        ASSERT_TRUE(ds.LoadFromCSV(sFile));
+        EXPECT_EQ(ds.Cols, 8);
+        EXPECT_EQ(ds.Rows, 22);
+        EXPECT_EQ(ds.ColNames, (Row{"version", "codename", "series", "created", "release", "eol",
+                                    "eol-lts", "eol-elts"}));
+        EXPECT_EQ(ds.Lookup("12", "codename"), "Bookworm");
+        EXPECT_EQ(ds.Get("series", 21), "experimental");
+        EXPECT_EQ(ds.Get("eol-elts", 21), "");                       // short rows are padded
+        EXPECT_EQ(ds.GetKeys().find("\r\n\r\n"), std::string::npos); // Sid has no version
+    }
+}
+
+// A spreadsheet export: UTF-8 with a byte-order mark and LF line ends, quoted commas and
+// doubled quotes, accented names; the same table saved in the Windows code page with CR LF
+// imports to the same UTF-8 cells.
+TEST(DataStore, Utf8AndWindowsCodePageExportsImportAlike)
+{
+    TCSDataStore utf8, cp1252;
+    ASSERT_TRUE(utf8.LoadFromCSV(CsvFixture("spells-utf8-bom.csv")));
+    ASSERT_TRUE(cp1252.LoadFromCSV(CsvFixture("spells-cp1252.csv")));
+    for (const TCSDataStore* ds : {&utf8, &cp1252}) {
+        EXPECT_EQ(ds->ColNames,
+                  (Row{"Name", "School", "Level", "Components", "Description"})); // no mark
+        EXPECT_EQ(ds->Rows, 5);
+        EXPECT_EQ(ds->Cols, 5);
+        EXPECT_EQ(ds->Lookup("\xC3\x89owyn's Ward", "Description"),
+                  "A shield as bright as the morning, +2 AC."); // quotes never stay in a cell
+        EXPECT_EQ(ds->Lookup("zo\xC3\xAB's glamour", "Description"),
+                  "Changes the caster's fa\xC3\xA7"
+                  "ade.");
+        EXPECT_EQ(ds->Get("Description", 3),
+                  "Holds one creature; costs 50 gp \xE2\x80\x94 no refunds.");
+        EXPECT_EQ(ds->Get("Components", 1), "V, S, M");
+    }
+    EXPECT_EQ(utf8.cells, cp1252.cells);
+
+    // One byte that is not UTF-8 makes the whole file Windows-1252.
+    TTempDir dir;
+    WriteBytes(dir.File("mixed.csv"), "Name\n\xC3\xA9t\xE9\n");
+    TCSDataStore mixed;
+    ASSERT_TRUE(mixed.LoadFromCSV(dir.File("mixed.csv")));
+    EXPECT_EQ(mixed.GetCell(0, 0), "\xC3\x83\xC2\xA9t\xC3\xA9");
 }
 
 TEST(DataStore, Queries)

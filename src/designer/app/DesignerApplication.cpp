@@ -35,8 +35,8 @@ class TMessageBoxSink : public TMessageSink
 public:
     void ShowMessage(const std::string& s) override
     {
-        ShowMessageBox(nullptr, QMessageBox::Information, "KELD Folioforge",
-                       QString::fromStdString(s));
+        ff::ShowMessageBox(nullptr, QMessageBox::Information, "KELD Folioforge",
+                           QString::fromStdString(s));
     }
 };
 

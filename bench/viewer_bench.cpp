@@ -1,0 +1,112 @@
+// The viewer on the 500-field sheet: committing a typed value (the field update and the page
+// drawn again, goal one frame: 16 ms), and loading and saving a character of that sheet (goal
+// 20 ms each).
+#include "FieldUpdateSheet.h"
+
+#include "rendering/bitmaps/QtImageCodec.h"
+#include "scripting/QtScriptEngine.h"
+#include "scripting/ScriptDebugLog.h"
+#include "viewer/FieldEditor.h"
+#include "viewer/PageView.h"
+#include "viewer/ViewerDocument.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace ff;
+
+class TNullLog : public TScriptLogSink
+{
+public:
+    void AddLine(const std::string&) override {}
+};
+
+struct TFixture
+{
+    QTemporaryDir Dir;
+    std::string Definition, Character;
+    TNullLog Log;
+
+    TFixture()
+    {
+        SetScriptLogSink(&Log);
+        auto sh = benchdata::MakeSheet();
+        benchdata::LayOutFields(*sh);
+        Definition = (Dir.path() + "/dense.csd").toStdString();
+        Character = (Dir.path() + "/dense.chr").toStdString();
+        std::string sError;
+        if (!sh->SaveToFile(Definition, &sError)) std::abort();
+        TViewerDocument doc;
+        if (!doc.NewCharacter(Definition, &sError) || !doc.SaveCharacter(Character, &sError))
+            std::abort();
+    }
+    ~TFixture() { SetScriptLogSink(nullptr); }
+};
+
+TFixture& Fixture()
+{
+    static TFixture f;
+    return f;
+}
+
+// A value typed into an input field and committed with Enter, as the page view does it:
+// the editor's text stored, UpdateFields, the page drawn again and painted.
+void BM_ViewerCommitTypedValue(benchmark::State& state)
+{
+    TViewerDocument doc;
+    std::string sError;
+    if (!doc.NewCharacter(Fixture().Definition, &sError)) return state.SkipWithError("load");
+    TViewerPageView view(doc);
+    view.show();
+    TCSObject* in = doc.Sheet().GetField("In3");
+    int n = 0;
+    for (auto _ : state) {
+        if (!view.BeginEdit(in)) return state.SkipWithError("no editor");
+        view.Editor()->Line()->setText(QString::number(10 + (++n % 2)));
+        if (!view.CommitEdit()) return state.SkipWithError("refused");
+        view.repaint();
+    }
+    if (doc.Sheet().GetField("J0")->ScriptError) state.SkipWithError("a script field failed");
+}
+BENCHMARK(BM_ViewerCommitTypedValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_CharacterLoad(benchmark::State& state)
+{
+    TCharacterSheet sh;
+    sh.DefinitionRootDirectory = Fixture().Dir.path().toStdString() + "/missing/";
+    std::string sError;
+    for (auto _ : state)
+        if (!sh.LoadDataFromFile(Fixture().Character, &sError)) return state.SkipWithError("load");
+}
+BENCHMARK(BM_CharacterLoad)->Unit(benchmark::kMillisecond);
+
+void BM_CharacterSave(benchmark::State& state)
+{
+    TCharacterSheet sh;
+    std::string sError;
+    if (!sh.LoadDataFromFile(Fixture().Character, &sError)) return state.SkipWithError("load");
+    const std::string sOut = Fixture().Dir.path().toStdString() + "/out.chr";
+    for (auto _ : state)
+        if (!sh.SaveDataToFile(sOut, &sError)) return state.SkipWithError("save");
+}
+BENCHMARK(BM_CharacterSave)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CS_DPI = 96;
+    InstallQtImageCodec();
+    InstallQtScriptEngine();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

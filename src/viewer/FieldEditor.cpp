@@ -1,0 +1,154 @@
+#include "viewer/FieldEditor.h"
+
+#include "model/ClassCharSheet.h"
+#include "support/Numbers.h"
+#include "support/Text.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace ff {
+
+namespace {
+
+QFont FieldFont(const TCSObject& o, double dPixelsPerInch)
+{
+    QFont f(QString::fromStdString(o.FFontName.empty() ? CS_BASE_FONT : o.FFontName));
+    // Points to pixels of the page as drawn, so the editor matches the text under it.
+    f.setPixelSize(std::max(1, static_cast<int>(o.FFontSize / 72.0 * dPixelsPerInch + 0.5)));
+    f.setBold(o.FFontBold);
+    f.setItalic(o.FFontItalic);
+    f.setUnderline(o.FFontUnderline);
+    return f;
+}
+
+Qt::Alignment FieldAlignment(const TCSObject& o)
+{
+    switch (o.FTextAlign) {
+    case CS_ALIGN_CENTER:
+        return Qt::AlignHCenter;
+    case CS_ALIGN_RIGHT:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsPerInch,
+                           QWidget* parent)
+    : QWidget(parent), FObject(o)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QFont font = FieldFont(o, dPixelsPerInch);
+    const QString sText = QString::fromStdString(o.FText);
+    QWidget* input = nullptr;
+    if (!o.FList.empty()) {
+        FList = new QComboBox(this);
+        FList->setEditable(o.FListStyle == CS_LISTSTYLE_OPEN);
+        for (const std::string& s : SplitLines(sheet.GetList(o.FList)))
+            if (!s.empty()) FList->addItem(QString::fromStdString(s));
+        // A value that is not (or no longer) in the list stays until another is chosen.
+        int n = FList->findText(sText);
+        if (n < 0 && !sText.isEmpty()) {
+            FList->insertItem(0, sText);
+            n = 0;
+        }
+        FList->setCurrentIndex(n);
+        if (FList->isEditable()) FList->setEditText(sText);
+        // Choosing from a fixed list is the whole edit.
+        if (!FList->isEditable())
+            connect(FList, qOverload<int>(&QComboBox::activated), this,
+                    [this](int) { emit CommitRequested(); });
+        input = FList;
+    } else if (o.FSingleLine) {
+        FLine = new QLineEdit(sText, this);
+        FLine->setAlignment(FieldAlignment(o));
+        FLine->setFrame(false);
+        FLine->selectAll();
+        input = FLine;
+    } else {
+        FMemo = new QPlainTextEdit(this);
+        FMemo->setPlainText(QString::fromStdString(o.FText).replace("\r\n", "\n"));
+        FMemo->setFrameShape(QFrame::NoFrame);
+        FMemo->setTabChangesFocus(true);
+        input = FMemo;
+    }
+    input->setFont(font);
+    input->installEventFilter(this);
+    if (FList && FList->lineEdit()) FList->lineEdit()->installEventFilter(this);
+    layout->addWidget(input);
+    setFocusProxy(input);
+    // Light yellow marks the field being typed into.
+    input->setStyleSheet("background: #fffbe6;");
+}
+
+QWidget* TFieldEditor::Input() const
+{
+    if (FList) return FList;
+    if (FLine) return FLine;
+    return FMemo;
+}
+
+QString TFieldEditor::Text() const
+{
+    if (FList) return FList->currentText();
+    if (FLine) return FLine->text();
+    // Multi-line values are stored with CR LF line ends, as the sheet files have them.
+    return FMemo->toPlainText().replace("\n", "\r\n");
+}
+
+void TFieldEditor::SetText(const QString& s)
+{
+    if (FList) {
+        int n = FList->findText(s);
+        if (n >= 0) FList->setCurrentIndex(n);
+        if (FList->isEditable()) FList->setEditText(s);
+    } else if (FLine) {
+        FLine->setText(s);
+    } else {
+        FMemo->setPlainText(QString(s).replace("\r\n", "\n"));
+    }
+}
+
+QString TFieldEditor::Refusal(const TCSObject& o, const QString& sText)
+{
+    // An empty numeric field is allowed: clearing a value is not a wrong number.
+    if (!o.FisNumeric || sText.trimmed().isEmpty() || IsFloatText(sText.toStdString()))
+        return {};
+    return QString("\"%1\" is not a number: %2 accepts numbers only")
+        .arg(sText, o.FFieldName.empty() ? QString("this field")
+                                         : QString::fromStdString(o.FFieldName));
+}
+
+bool TFieldEditor::eventFilter(QObject* obj, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(obj, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    switch (k->key()) {
+    case Qt::Key_Escape:
+        emit CancelRequested();
+        return true;
+    case Qt::Key_Tab:
+        emit TabRequested(!(k->modifiers() & Qt::ShiftModifier));
+        return true;
+    case Qt::Key_Backtab:
+        emit TabRequested(false);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (FMemo && !(k->modifiers() & Qt::ControlModifier)) break;
+        emit CommitRequested();
+        return true;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+} // namespace ff

@@ -1,0 +1,54 @@
+// The in-place editor of an edit field: a line edit, a multi-line editor, or a list (choose-only
+// for "Fixed" lists, choose-or-type for "Open" ones), in the field's font at the field's place.
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace ff {
+
+class TCharacterSheet;
+class TCSObject;
+
+class TFieldEditor : public QWidget
+{
+    Q_OBJECT
+public:
+    // Editor for o, a child of parent, covering rect; dPixelsPerInch maps the field's font.
+    TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsPerInch, QWidget* parent);
+
+    TCSObject& Object() const { return FObject; }
+    QString Text() const;
+    void SetText(const QString& s);
+    // The widget that takes the keys (line edit, text editor or list).
+    QWidget* Input() const;
+    QComboBox* List() const { return FList; }
+    QLineEdit* Line() const { return FLine; }
+    QPlainTextEdit* Memo() const { return FMemo; }
+
+    // Why the text cannot be stored, or empty: a numeric field takes numbers only.
+    static QString Refusal(const TCSObject& o, const QString& sText);
+
+signals:
+    // Enter (Ctrl+Enter in a multi-line field) or a choice from a fixed list.
+    void CommitRequested();
+    void CancelRequested();
+    // Tab or Shift+Tab: commit and move on.
+    void TabRequested(bool bForward);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    TCSObject& FObject;
+    QLineEdit* FLine = nullptr;
+    QPlainTextEdit* FMemo = nullptr;
+    QComboBox* FList = nullptr;
+};
+
+} // namespace ff

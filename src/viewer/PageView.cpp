@@ -1,0 +1,431 @@
+#include "viewer/PageView.h"
+
+#include "model/ClassCharSheet.h"
+#include "rendering/device/QtGraphicsDevice.h"
+#include "support/Files.h"
+#include "viewer/FieldEditor.h"
+#include "viewer/ViewerDocument.h"
+#include "widgets/modal/ModalHook.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <cmath>
+
+namespace ff {
+
+namespace {
+
+// Pages larger than this many device pixels are not drawn (a damaged size, not a real sheet).
+constexpr double kMaxPagePixels = 400e6;
+// How far off a field a click still hits it, in screen pixels.
+constexpr double kHitTolerancePx = 2;
+
+} // namespace
+
+std::function<QString(QWidget*)> TViewerPageView::ChooseImageFile =
+    &TViewerPageView::DefaultChooseImageFile;
+
+QString TViewerPageView::DefaultChooseImageFile(QWidget* parent)
+{
+    QFileDialog dlg(ModalParent(parent), "Select Image", QString(),
+                    "Images (*.png *.jpg *.jpeg *.bmp *.gif *.tif *.tiff);;All Files (*)");
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first();
+}
+
+TViewerPageView::TViewerPageView(TViewerDocument& doc, QWidget* parent)
+    : QWidget(parent), FDoc(doc)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    connect(qApp, &QApplication::focusChanged, this, &TViewerPageView::FocusChanged);
+    Render();
+}
+
+TViewerPageView::~TViewerPageView() = default;
+
+TFieldEditor* TViewerPageView::Editor() const
+{
+    return FEditor;
+}
+
+double TViewerPageView::PixelsPerInch() const
+{
+    return CS_DPI * FZoom;
+}
+
+void TViewerPageView::SetZoom(double dZoom)
+{
+    dZoom = std::clamp(dZoom, 0.25, 4.0);
+    if (dZoom == FZoom) return;
+    // The editor follows the field; its font size changes with the page's.
+    const bool bEditing = FEditor != nullptr;
+    TCSObject* o = bEditing ? &FEditor->Object() : nullptr;
+    QString sText = bEditing ? FEditor->Text() : QString();
+    if (bEditing) CancelEdit();
+    FZoom = dZoom;
+    Render();
+    update();
+    if (o && BeginEdit(o)) FEditor->SetText(sText);
+}
+
+void TViewerPageView::Refresh()
+{
+    Render();
+    update();
+}
+
+void TViewerPageView::Render()
+{
+    const TCharacterSheet& sh = FDoc.Sheet();
+    const double dpr = devicePixelRatioF();
+    const double dDevicePpi = PixelsPerInch() * dpr;
+    const double w = std::round(sh.Width * dDevicePpi), h = std::round(sh.Height * dDevicePpi);
+    if (!(w >= 1 && h >= 1 && w * h <= kMaxPagePixels)) {
+        FImage = QImage();
+        setFixedSize(1, 1);
+        return;
+    }
+    if (FImage.width() != int(w) || FImage.height() != int(h))
+        FImage = QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
+    FImage.setDevicePixelRatio(1);
+    FImage.fill(Qt::white);
+    {
+        // Viewer mode: the page without grid or margin frame, drawn at the screen's own
+        // resolution so that text stays crisp on high-DPI screens.
+        QPainter p(&FImage);
+        TQtGraphicsDevice dev(p, dDevicePpi, dDevicePpi);
+        FDoc.Sheet().DrawPage(dev);
+    }
+    FImage.setDevicePixelRatio(dpr);
+    setFixedSize(QSize(int(std::round(w / dpr)), int(std::round(h / dpr))));
+}
+
+void TViewerPageView::DocumentReplaced()
+{
+    if (FEditor) {
+        TFieldEditor* ed = FEditor;
+        FEditor = nullptr;
+        ed->hide();
+        ed->deleteLater();
+    }
+    FFocused = nullptr;
+    FHover = nullptr;
+    FPressed = nullptr;
+    FLastRefusal.clear();
+    Refresh();
+}
+
+void TViewerPageView::ShowPage(int nPage)
+{
+    TCharacterSheet& sh = FDoc.Sheet();
+    if (nPage < 0 || nPage >= static_cast<int>(sh.Pages.size()) || nPage == sh.CurrentPage)
+        return;
+    if (FEditor && !CommitEdit()) return;
+    sh.CurrentPage = nPage;
+    SetHover(nullptr);
+    Refresh();
+    emit PageShown(nPage);
+}
+
+QRect TViewerPageView::FieldRect(const TCSObject& o) const
+{
+    const TRectF r = o.BoundBox();
+    const double d = PixelsPerInch();
+    const double l = std::min(r.Left, r.Right) * d, rr = std::max(r.Left, r.Right) * d;
+    const double t = std::min(r.Top, r.Bottom) * d, b = std::max(r.Top, r.Bottom) * d;
+    return QRect(QPoint(int(std::floor(l)), int(std::floor(t))),
+                 QPoint(int(std::ceil(rr)) - 1, int(std::ceil(b)) - 1));
+}
+
+TCSObject* TViewerPageView::FillableAt(const QPoint& p) const
+{
+    TCharacterSheetPage* page = FDoc.Sheet().GetCurrentPage();
+    if (!page) return nullptr;
+    const double d = PixelsPerInch();
+    const double x = p.x() / d, y = p.y() / d, t = kHitTolerancePx / d;
+    for (auto it = page->Objects.rbegin(); it != page->Objects.rend(); ++it) {
+        TCSObject* o = it->get();
+        if (TViewerDocument::IsFillable(*o) && o->ClickedOn(x, y, t)) return o;
+    }
+    return nullptr;
+}
+
+void TViewerPageView::AfterChange()
+{
+    Refresh();
+    emit DocumentChanged();
+}
+
+void TViewerPageView::Activate(TCSObject* o)
+{
+    if (!o) return;
+    if (FEditor && &FEditor->Object() != o && !CommitEdit()) return;
+    FFocused = o;
+    switch (o->FTypeID) {
+    case CS_EDIT:
+        BeginEdit(o);
+        break;
+    case CS_CHECKBOX:
+        FDoc.ToggleCheckBox(o);
+        AfterChange();
+        break;
+    case CS_IMAGESELECT:
+        ChooseImage(o);
+        break;
+    case CS_BUTTON:
+        FDoc.ClickButton(o);
+        AfterChange();
+        break;
+    default:
+        break;
+    }
+    update();
+}
+
+bool TViewerPageView::BeginEdit(TCSObject* o)
+{
+    if (!o || o->FTypeID != CS_EDIT || !o->isEditable()) return false;
+    if (FEditor) {
+        if (&FEditor->Object() == o) return true;
+        if (!CommitEdit()) return false;
+    }
+    const int nPage = FDoc.PageOf(o);
+    if (nPage != FDoc.Sheet().CurrentPage) ShowPage(nPage);
+    FFocused = o;
+    FEditor = new TFieldEditor(FDoc.Sheet(), *o, PixelsPerInch(), this);
+    QRect r = FieldRect(*o);
+    // A box drawn smaller than a line of its font still gets a usable editor.
+    const int nMinHeight = FEditor->Input()->sizeHint().height();
+    if (o->FSingleLine || !o->FList.empty()) {
+        if (r.height() < nMinHeight) r.setHeight(nMinHeight);
+    }
+    r.setWidth(std::max(r.width(), 24));
+    FEditor->setGeometry(r);
+    connect(FEditor, &TFieldEditor::CommitRequested, this, [this] { CommitEdit(); });
+    connect(FEditor, &TFieldEditor::CancelRequested, this, [this] { CancelEdit(); });
+    connect(FEditor, &TFieldEditor::TabRequested, this, [this](bool b) { MoveFocus(b); });
+    FEditor->show();
+    FEditor->raise();
+    FEditor->setFocus(Qt::OtherFocusReason);
+    emit StatusMessage(QString());
+    return true;
+}
+
+bool TViewerPageView::CommitEdit()
+{
+    if (!FEditor || FCommitting) return true;
+    TFieldEditor* ed = FEditor;
+    const QString sText = ed->Text();
+    const QString sWhy = TFieldEditor::Refusal(ed->Object(), sText);
+    if (!sWhy.isEmpty()) {
+        FLastRefusal = sWhy;
+        emit StatusMessage(sWhy);
+        QToolTip::showText(mapToGlobal(ed->geometry().bottomLeft()), sWhy, this);
+        return false;
+    }
+    FLastRefusal.clear();
+    FCommitting = true;
+    TCSObject* o = &ed->Object();
+    FEditor = nullptr;
+    setFocus(Qt::OtherFocusReason);
+    ed->hide();
+    ed->deleteLater();
+    FCommitting = false;
+    if (FDoc.SetFieldText(o, sText.toStdString())) {
+        AfterChange();
+    } else {
+        update();
+    }
+    return true;
+}
+
+void TViewerPageView::CancelEdit()
+{
+    if (!FEditor) return;
+    TFieldEditor* ed = FEditor;
+    FEditor = nullptr;
+    FLastRefusal.clear();
+    setFocus(Qt::OtherFocusReason);
+    ed->hide();
+    ed->deleteLater();
+    update();
+}
+
+bool TViewerPageView::MoveFocus(bool bForward)
+{
+    if (FEditor && !CommitEdit()) return false;
+    const std::vector<TCSObject*> order = FDoc.TabOrder();
+    if (order.empty()) return false;
+    const auto it = std::find(order.begin(), order.end(), FFocused);
+    size_t n;
+    if (it == order.end())
+        n = bForward ? 0 : order.size() - 1;
+    else if (bForward)
+        n = (static_cast<size_t>(it - order.begin()) + 1) % order.size();
+    else
+        n = (static_cast<size_t>(it - order.begin()) + order.size() - 1) % order.size();
+    TCSObject* o = order[n];
+    const int nPage = FDoc.PageOf(o);
+    if (nPage != FDoc.Sheet().CurrentPage) ShowPage(nPage);
+    FFocused = o;
+    if (o->FTypeID == CS_EDIT) return BeginEdit(o);
+    setFocus(Qt::TabFocusReason);
+    update();
+    return true;
+}
+
+void TViewerPageView::ChooseImage(TCSObject* o)
+{
+    const QString sFile = ChooseImageFile ? ChooseImageFile(this) : QString();
+    if (sFile.isEmpty()) return;
+    QImageReader reader(sFile);
+    auto bytes = ReadFileBytes(sFile.toStdString());
+    if (!reader.canRead() || !bytes) {
+        ShowMessageBox(this, QMessageBox::Warning, "Quillbox",
+                       QString("\"%1\" is not an image file the viewer can read.").arg(sFile));
+        return;
+    }
+    if (FDoc.SetFieldImage(o, *bytes)) AfterChange();
+}
+
+void TViewerPageView::SetHover(TCSObject* o)
+{
+    if (o == FHover) return;
+    bool bRedraw = false;
+    if (FHover && FHover->FTypeID == CS_BUTTON && FHover != FPressed) {
+        FHover->FButtonState = CS_BUTTONSTATE_UP;
+        bRedraw = true;
+    }
+    FHover = o;
+    if (o && o->FTypeID == CS_BUTTON) {
+        o->FButtonState = o == FPressed ? CS_BUTTONSTATE_HOVERDOWN : CS_BUTTONSTATE_HOVER;
+        bRedraw = true;
+    }
+    setCursor(!o                      ? Qt::ArrowCursor
+              : o->FTypeID == CS_EDIT ? Qt::IBeamCursor
+                                      : Qt::PointingHandCursor);
+    if (bRedraw) Refresh();
+}
+
+void TViewerPageView::FocusChanged(QWidget*, QWidget* now)
+{
+    // Clicking or tabbing away keeps what was typed.
+    if (!FEditor || FCommitting || !now || now == FEditor || FEditor->isAncestorOf(now)) return;
+    if (QApplication::activePopupWidget()) return;
+    CommitEdit();
+}
+
+void TViewerPageView::paintEvent(QPaintEvent*)
+{
+    if (FImage.devicePixelRatio() != devicePixelRatioF()) Render();
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(QPoint(0, 0), FImage);
+    if (FFocused && !FEditor && hasFocus() && FDoc.PageOf(FFocused) == FDoc.Sheet().CurrentPage) {
+        QPen pen(QColor(0, 90, 200), 1.5, Qt::DashLine);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(FieldRect(*FFocused).adjusted(-2, -2, 2, 2));
+    }
+}
+
+void TViewerPageView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton) return;
+    if (FEditor && !FEditor->geometry().contains(e->pos()) && !CommitEdit()) return;
+    setFocus(Qt::MouseFocusReason);
+    TCSObject* o = FillableAt(e->pos());
+    if (!o) {
+        FFocused = nullptr;
+        update();
+        return;
+    }
+    if (o->FTypeID == CS_BUTTON) {
+        FFocused = o;
+        FPressed = o;
+        o->FButtonState = CS_BUTTONSTATE_HOVERDOWN;
+        Refresh();
+        return;
+    }
+    Activate(o);
+}
+
+void TViewerPageView::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || !FPressed) return;
+    TCSObject* o = FPressed;
+    FPressed = nullptr;
+    const bool bOver = FillableAt(e->pos()) == o;
+    o->FButtonState = bOver ? CS_BUTTONSTATE_HOVER : CS_BUTTONSTATE_UP;
+    if (bOver) {
+        FDoc.ClickButton(o);
+        AfterChange();
+    } else {
+        Refresh();
+    }
+}
+
+void TViewerPageView::mouseMoveEvent(QMouseEvent* e)
+{
+    SetHover(FillableAt(e->pos()));
+}
+
+void TViewerPageView::leaveEvent(QEvent*)
+{
+    SetHover(nullptr);
+}
+
+bool TViewerPageView::focusNextPrevChild(bool)
+{
+    // Tab belongs to the fields of the sheet, not to the window's widgets.
+    return false;
+}
+
+void TViewerPageView::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Tab:
+        MoveFocus(!(e->modifiers() & Qt::ShiftModifier));
+        return;
+    case Qt::Key_Backtab:
+        MoveFocus(false);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (FFocused) {
+            if (FFocused->FTypeID == CS_BUTTON) {
+                // The pressed look while the script runs.
+                FFocused->FButtonState = CS_BUTTONSTATE_DOWN;
+                Refresh();
+                FFocused->FButtonState = CS_BUTTONSTATE_UP;
+            }
+            Activate(FFocused);
+            return;
+        }
+        break;
+    default:
+        // Typing on a focused edit field starts editing with that text.
+        if (FFocused && FFocused->FTypeID == CS_EDIT && !e->text().isEmpty() &&
+            e->text().at(0).isPrint() && !(e->modifiers() & Qt::ControlModifier)) {
+            if (BeginEdit(FFocused) && FEditor->Line()) FEditor->Line()->setText(e->text());
+            return;
+        }
+        break;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+} // namespace ff

@@ -1,0 +1,89 @@
+// The viewer's page: the current page drawn as a viewer shows it (no grid, hidden objects
+// hidden, editable fields highlighted) at the zoom and the screen's pixel ratio, and filling in
+// by mouse and keyboard: in-place editors for edit fields, check boxes, image choice, buttons.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace ff {
+
+class TCSObject;
+class TFieldEditor;
+class TViewerDocument;
+
+class TViewerPageView : public QWidget
+{
+    Q_OBJECT
+public:
+    TViewerPageView(TViewerDocument& doc, QWidget* parent = nullptr);
+    ~TViewerPageView() override;
+
+    double Zoom() const { return FZoom; }
+    void SetZoom(double dZoom);
+    // Screen pixels (device-independent) per inch of the page.
+    double PixelsPerInch() const;
+
+    // Draws the current page again (after any change of the document).
+    void Refresh();
+    // A new document or page: the editor closes without committing, focus and hover reset.
+    void DocumentReplaced();
+    void ShowPage(int nPage);
+
+    QRect FieldRect(const TCSObject& o) const;
+    // The top-most fillable object of the current page under p, or null.
+    TCSObject* FillableAt(const QPoint& p) const;
+
+    // What a click does: edit, toggle, choose an image or run a button.
+    void Activate(TCSObject* o);
+    bool BeginEdit(TCSObject* o);
+    // Stores the editor's text; false (and the editor stays, text intact) when it is refused.
+    bool CommitEdit();
+    void CancelEdit();
+    // Tab order: the next or previous fillable object, across pages; opens its editor when it
+    // is an edit field.
+    bool MoveFocus(bool bForward);
+
+    TCSObject* FocusedField() const { return FFocused; }
+    TFieldEditor* Editor() const;
+    const QString& LastRefusal() const { return FLastRefusal; }
+
+    // Asks for an image file for an image-select field; empty when cancelled. Tests replace it.
+    static std::function<QString(QWidget* parent)> ChooseImageFile;
+    static QString DefaultChooseImageFile(QWidget* parent);
+
+signals:
+    void PageShown(int nPage);
+    void DocumentChanged();
+    void StatusMessage(const QString& s);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool focusNextPrevChild(bool bNext) override;
+
+private:
+    void Render();
+    void SetHover(TCSObject* o);
+    void ChooseImage(TCSObject* o);
+    void FocusChanged(QWidget* old, QWidget* now);
+    void AfterChange();
+
+    TViewerDocument& FDoc;
+    double FZoom = 1.0;
+    QImage FImage;
+    TCSObject* FFocused = nullptr;
+    TCSObject* FHover = nullptr;
+    TCSObject* FPressed = nullptr;
+    QPointer<TFieldEditor> FEditor;
+    QString FLastRefusal;
+    bool FCommitting = false;
+};
+
+} // namespace ff

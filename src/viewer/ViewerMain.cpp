@@ -1,0 +1,434 @@
+#include "viewer/ViewerMain.h"
+
+#include "output/QtPdfExport.h"
+#include "persistence/CharacterFile.h"
+#include "support/Files.h"
+#include "support/streams/ByteStream.h"
+#include "viewer/PageView.h"
+#include "widgets/modal/ModalHook.h"
+#include "widgets/print/PrintSheetForm.h"
+#include "widgets/script/KELDScripterDebug.h"
+#include "widgets/settings/SheetLocationWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace ff {
+
+namespace {
+
+const char* const kAppTitle = "Quillbox";
+const char* const kCharacterFilter = "Characters (*.chr);;All Files (*)";
+const char* const kOpenFilter =
+    "Characters and Sheets (*.chr *.csd);;Characters (*.chr);;Character Sheet Definitions "
+    "(*.csd);;All Files (*)";
+const char* const kSaveQuestion = "This character has changed.  Save changes?";
+constexpr double kZoomStep = 1.25;
+
+bool HasCharacterSignature(const std::string& sFile)
+{
+    TFileStream f(sFile, TFileMode::Read);
+    char sig[3] = {};
+    return f.IsOpen() && f.Read(sig, 3) == 3 && std::string(sig, 3) == CS_CHARACTER_SIGNATURE;
+}
+
+} // namespace
+
+TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
+    : QMainWindow(parent), FEnv(env)
+{
+    setWindowIcon(QIcon::fromTheme("folioforge"));
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    FTabs = new QTabBar(central);
+    FTabs->setExpanding(false);
+    FTabs->setDocumentMode(true);
+    FTabs->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(FTabs);
+    FScroll = new QScrollArea(central);
+    FScroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FScroll->setBackgroundRole(QPalette::Dark);
+    FScroll->setFocusPolicy(Qt::NoFocus);
+    FView = new TViewerPageView(FDoc, FScroll);
+    FScroll->setWidget(FView);
+    FScroll->viewport()->installEventFilter(this);
+    layout->addWidget(FScroll, 1);
+    setCentralWidget(central);
+    FStatus = new QLabel(this);
+    statusBar()->addWidget(FStatus, 1);
+
+    connect(FTabs, &QTabBar::currentChanged, this, [this](int n) {
+        if (!FSyncingTabs) FView->ShowPage(n);
+    });
+    connect(FView, &TViewerPageView::PageShown, this, [this](int n) {
+        FSyncingTabs = true;
+        FTabs->setCurrentIndex(n);
+        FSyncingTabs = false;
+    });
+    connect(FView, &TViewerPageView::DocumentChanged, this, [this] { UpdateCaption(); });
+    connect(FView, &TViewerPageView::StatusMessage, FStatus, &QLabel::setText);
+
+    CreateMenus();
+    FMRU.Application = "Quillbox";
+    FMRU.UseRegistry = FEnv.MRUIniFile.empty();
+    FMRU.IniFile = FEnv.MRUIniFile;
+    FMRU.IniSection = "Recent";
+    FMRU.MenuItem1 = FMRUItems[0];
+    FMRU.MenuItem2 = FMRUItems[1];
+    FMRU.MenuItem3 = FMRUItems[2];
+    FMRU.Divider = FMRUDivider;
+    FMRU.Load();
+    resize(900, 1000);
+    SyncTabs();
+    UpdateCaption();
+}
+
+TfrmViewerMain::~TfrmViewerMain() = default;
+
+void TfrmViewerMain::CreateMenus()
+{
+    FFileMenu = menuBar()->addMenu("&File");
+    FNewMenu = FFileMenu->addMenu("&New Character");
+    connect(FNewMenu, &QMenu::aboutToShow, this, &TfrmViewerMain::FillNewCharacterMenu);
+    FillNewCharacterMenu();
+    FFileMenu->addAction("&Open...", QKeySequence::Open, this, [this] { Open(); });
+    FSaveAction = FFileMenu->addAction("&Save", QKeySequence::Save, this, [this] { Save(); });
+    FFileMenu->addAction("Save &As...", QKeySequence::SaveAs, this, [this] { SaveAs(); });
+    FFileMenu->addSeparator();
+    FFileMenu->addAction("&Print...", QKeySequence::Print, this, [this] { Print(); });
+    QMenu* exportMenu = FFileMenu->addMenu("&Export");
+    exportMenu->addAction("&PDF...", this, [this] { ExportPdf(); });
+    FMRUDivider = FFileMenu->addSeparator();
+    FMRUDivider->setVisible(false);
+    for (int i = 0; i < 3; ++i) {
+        FMRUItems[i] = FFileMenu->addAction(QString(), this, [this, i] {
+            const std::string sFile = FMRU.Slot(i + 1);
+            if (!sFile.empty() && CloseQuery()) OpenFile(sFile);
+        });
+        FMRUItems[i]->setVisible(false);
+    }
+    FFileMenu->addSeparator();
+    FFileMenu->addAction("E&xit", QKeySequence::Quit, this, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    FUndoAction = edit->addAction("&Undo", QKeySequence::Undo, this, [this] { Undo(); });
+
+    QMenu* view = menuBar()->addMenu("&View");
+    QAction* zoomIn = view->addAction("Zoom &In", this, [this] { ZoomIn(); });
+    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence("Ctrl+=")});
+    view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { ZoomOut(); });
+    view->addAction("&Actual Size", QKeySequence("Ctrl+0"), this, [this] { ActualSize(); });
+    view->addAction("Fit &Width", QKeySequence("Ctrl+1"), this, [this] { FitWidth(); });
+    view->addSeparator();
+    view->addAction("Scripting &Debug Log", this, [this] {
+        if (TfrmKELDScripterDebug* log = ScriptDebugWindow()) {
+            log->show();
+            log->raise();
+        } else {
+            FStatus->setText("The scripts have written nothing to the log yet.");
+        }
+    });
+}
+
+std::vector<std::string> TfrmViewerMain::InstalledSheets() const
+{
+    if (FSheetPath.empty()) return {};
+    return ListFiles(FSheetPath, ".csd");
+}
+
+void TfrmViewerMain::FillNewCharacterMenu()
+{
+    FNewMenu->clear();
+    const std::vector<std::string> sheets = InstalledSheets();
+    if (sheets.empty()) {
+        FNewMenu->addAction("(no sheets installed)")->setEnabled(false);
+        return;
+    }
+    for (const std::string& s : sheets) {
+        QAction* a = FNewMenu->addAction(QFileInfo(QString::fromStdString(s)).completeBaseName());
+        const std::string sPath = FSheetPath + s;
+        connect(a, &QAction::triggered, this, [this, sPath] {
+            if (CloseQuery()) NewCharacter(sPath);
+        });
+    }
+}
+
+void TfrmViewerMain::FormCreate(const std::string& sFile, bool bTest)
+{
+    FSheetPath = ChooseSheetDirectory(FEnv.Folders, this);
+    // Without a sheet directory the viewer still opens characters (their embedded copies).
+    if (!FSheetPath.empty()) {
+        CreateSheetDirectory(FSheetPath, FEnv.Folders);
+        FSheetPath = IncludeTrailingSlash(FSheetPath);
+    }
+    FDoc.SetDefinitionRoot(FSheetPath);
+    if (!sFile.empty()) OpenFile(sFile, !bTest);
+}
+
+void TfrmViewerMain::ShowError(const QString& s)
+{
+    FLastError = s;
+    ShowMessageBox(this, QMessageBox::Warning, kAppTitle, s);
+}
+
+bool TfrmViewerMain::OpenFile(const std::string& sFile, bool bAddToRecent)
+{
+    if (!HasCharacterSignature(sFile)) return NewCharacter(sFile, bAddToRecent);
+    // Without a sheet directory, definitions are looked for beside the character.
+    if (FSheetPath.empty()) FDoc.SetDefinitionRoot(IncludeTrailingSlash(ExtractFileDir(sFile)));
+    std::string sError;
+    if (!FDoc.OpenCharacter(sFile, &sError)) {
+        ShowError(QString::fromStdString(sError));
+        return false;
+    }
+    AfterDocumentLoaded(bAddToRecent);
+    return true;
+}
+
+bool TfrmViewerMain::NewCharacter(const std::string& sDefinition, bool bAddToRecent)
+{
+    std::string sError;
+    if (!FDoc.NewCharacter(sDefinition, &sError)) {
+        ShowError(QString::fromStdString(sError));
+        return false;
+    }
+    AfterDocumentLoaded(false);
+    if (bAddToRecent) AddRecent(sDefinition);
+    return true;
+}
+
+void TfrmViewerMain::AfterDocumentLoaded(bool bAddToRecent)
+{
+    FView->DocumentReplaced();
+    SyncTabs();
+    UpdateCaption();
+    FScroll->verticalScrollBar()->setValue(0);
+    if (bAddToRecent) AddRecent(FDoc.DataFile());
+    FView->setFocus();
+}
+
+void TfrmViewerMain::AddRecent(const std::string& sFile)
+{
+    FMRU.AddFile(sFile);
+    FMRU.Save();
+}
+
+void TfrmViewerMain::SyncTabs()
+{
+    FSyncingTabs = true;
+    while (FTabs->count() > 0)
+        FTabs->removeTab(0);
+    const auto& pages = FDoc.Sheet().Pages;
+    for (size_t i = 0; i < pages.size(); ++i)
+        FTabs->addTab(pages[i]->Name.empty() ? QString("Page %1").arg(i + 1)
+                                             : QString::fromStdString(pages[i]->Name));
+    FTabs->setCurrentIndex(FDoc.Sheet().CurrentPage);
+    FTabs->setVisible(pages.size() > 1);
+    FSyncingTabs = false;
+}
+
+void TfrmViewerMain::UpdateCaption()
+{
+    const TCharacterSheet& sh = FDoc.Sheet();
+    QString sName;
+    if (!sh.DataFile.empty())
+        sName = QFileInfo(QString::fromStdString(sh.DataFile)).fileName();
+    else if (!sh.FileName.empty())
+        sName = "New character (" +
+                QFileInfo(QString::fromStdString(sh.FileName)).completeBaseName() + ")";
+    else
+        sName = "No character";
+    setWindowTitle(sName + "[*] - " + kAppTitle);
+    setWindowModified(sh.Modified);
+    if (FUndoAction) FUndoAction->setEnabled(FDoc.CanUndo());
+}
+
+bool TfrmViewerMain::Open()
+{
+    if (!CloseQuery()) return false;
+    QFileDialog dlg(this, "Open Character", QString::fromStdString(FSheetPath), kOpenFilter);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    return OpenFile(dlg.selectedFiles().first().toStdString());
+}
+
+std::string TfrmViewerMain::AskSaveFile(const QString& sCaption, const QString& sFilter,
+                                        const QString& sSuggested)
+{
+    QFileDialog dlg(this, sCaption, sSuggested, sFilter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(QFileInfo(sSuggested).suffix());
+    if (ExecModal(dlg) != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
+    return dlg.selectedFiles().first().toStdString();
+}
+
+bool TfrmViewerMain::Save()
+{
+    if (FDoc.DataFile().empty()) return SaveAs();
+    return SaveAs(FDoc.DataFile());
+}
+
+bool TfrmViewerMain::SaveAs(const std::string& sTarget)
+{
+    // What is being typed belongs to the character; a refused value stops the save.
+    if (!FView->CommitEdit()) {
+        ShowError(FView->LastRefusal());
+        return false;
+    }
+    std::string sFile = sTarget;
+    if (sFile.empty()) {
+        const TCharacterSheet& sh = FDoc.Sheet();
+        QString sSuggested = QString::fromStdString(
+            !sh.DataFile.empty() ? sh.DataFile
+                                 : JoinPath(FSheetPath.empty() ? FEnv.Folders.Documents
+                                                               : FSheetPath,
+                                            ChangeFileExt(ExtractFileName(sh.FileName), ".chr")));
+        sFile = AskSaveFile("Save Character", kCharacterFilter, sSuggested);
+        if (sFile.empty()) return false;
+    }
+    std::string sError;
+    if (!FDoc.SaveCharacter(sFile, &sError)) {
+        ShowError(QString::fromStdString(sError));
+        return false;
+    }
+    AddRecent(sFile);
+    UpdateCaption();
+    FView->Refresh(); // the on-save event may have changed values
+    FStatus->setText("Saved " + QString::fromStdString(sFile));
+    return true;
+}
+
+bool TfrmViewerMain::Print()
+{
+    if (!FView->CommitEdit()) return false;
+    if (!FPrint) FPrint = std::make_unique<TfrmPrintSheet>(this);
+    TCharacterSheet& sh = FDoc.Sheet();
+    std::vector<bool> flags;
+    for (const auto& p : sh.Pages)
+        flags.push_back(p->Print);
+    std::string sError;
+    const bool bOk = RunPrintCommand(*FPrint, sh, &sError);
+    // The page ticks are part of the character.
+    for (size_t i = 0; i < flags.size() && i < sh.Pages.size(); ++i)
+        if (sh.Pages[i]->Print != flags[i]) sh.Modified = true;
+    UpdateCaption();
+    FView->Refresh();
+    if (!bOk) ShowError(QString::fromStdString(sError));
+    return bOk;
+}
+
+bool TfrmViewerMain::ExportPdf(const std::string& sTarget)
+{
+    if (!FView->CommitEdit()) return false;
+    TCharacterSheet& sh = FDoc.Sheet();
+    std::string sFile = sTarget;
+    if (sFile.empty()) {
+        const std::string sBase = !sh.DataFile.empty() ? sh.DataFile : ExtractFileName(sh.FileName);
+        sFile = AskSaveFile("Export PDF", "PDF Files (*.pdf);;All Files (*)",
+                            QString::fromStdString(ChangeFileExt(sBase, ".pdf")));
+        if (sFile.empty()) return false;
+    }
+    std::vector<bool> ticks;
+    for (const auto& p : sh.Pages)
+        ticks.push_back(p->Print);
+    std::string sError;
+    const bool bOk = ExportSheetPdf(sh, sFile, ticks, false, &sError);
+    FView->Refresh();
+    if (!bOk) {
+        ShowError(QString::fromStdString(sError));
+        return false;
+    }
+    FStatus->setText("Exported " + QString::fromStdString(sFile));
+    return true;
+}
+
+void TfrmViewerMain::Undo()
+{
+    if (FView->Editor()) {
+        FView->CancelEdit();
+        return;
+    }
+    if (FDoc.Undo()) {
+        FView->Refresh();
+        UpdateCaption();
+    }
+}
+
+void TfrmViewerMain::ZoomIn()
+{
+    FView->SetZoom(FView->Zoom() * kZoomStep);
+}
+
+void TfrmViewerMain::ZoomOut()
+{
+    FView->SetZoom(FView->Zoom() / kZoomStep);
+}
+
+void TfrmViewerMain::ActualSize()
+{
+    FView->SetZoom(1.0);
+}
+
+void TfrmViewerMain::FitWidth()
+{
+    const double dPageWidth = FDoc.Sheet().Width * CS_DPI;
+    const int nAvailable = FScroll->viewport()->width() - 2;
+    if (dPageWidth > 0 && nAvailable > 0) FView->SetZoom(nAvailable / dPageWidth);
+}
+
+bool TfrmViewerMain::CloseQuery()
+{
+    if (FView->Editor() && !FView->CommitEdit()) {
+        // Keep the window and the typed text; the reason is on screen.
+        ShowError(FView->LastRefusal());
+        return false;
+    }
+    if (!FDoc.Modified()) return true;
+    switch (ShowMessageBox(this, QMessageBox::Question, kAppTitle, kSaveQuestion,
+                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Save();
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmViewerMain::closeEvent(QCloseEvent* e)
+{
+    if (CloseQuery())
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TfrmViewerMain::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == FScroll->viewport() && e->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(e);
+        if (w->modifiers() & Qt::ControlModifier) {
+            if (w->angleDelta().y() > 0)
+                ZoomIn();
+            else if (w->angleDelta().y() < 0)
+                ZoomOut();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(o, e);
+}
+
+} // namespace ff

@@ -1,0 +1,489 @@
+// The viewer driven as a player drives it: the example sheet opened as a new character, values
+// typed into fields with the computed fields following, a refused number, check boxes, fixed and
+// open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing.
+#include "common/ScriptLogRecorder.h"
+#include "expression/Dice.h"
+#include "model/ClassCharSheet.h"
+#include "scripting/QtScriptEngine.h"
+#include "rendering/bitmaps/QtImageCodec.h"
+#include "viewer/FieldEditor.h"
+#include "viewer/PageView.h"
+#include "viewer/ViewerApplication.h"
+#include "viewer/ViewerMain.h"
+#include "widgets/modal/ModalHook.h"
+#include "widgets/print/PrintSheetForm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace ff {
+namespace {
+
+class ViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CS_DPI = 96;
+        InstallQtImageCodec();
+        InstallQtScriptEngine();
+        ASSERT_TRUE(Tmp.isValid());
+        const QString root = Tmp.path() + "/";
+        QDir().mkpath(root + "Sheets");
+        QDir().mkpath(root + "docs");
+        SheetFile = (root + "Sheets/example-sheet.csd").toStdString();
+        ASSERT_TRUE(QFile::copy(FF_TEST_DATA_DIR "/viewer/example-sheet.csd",
+                                QString::fromStdString(SheetFile)));
+        Env.Folders.ExePath = root.toStdString(); // "Sheets" beside the program: portable
+        Env.Folders.Documents = (root + "docs/").toStdString();
+        Env.Folders.AppData = (root + "appdata/").toStdString();
+        Env.Folders.Temp = (root + "tmp/").toStdString();
+        Env.MRUIniFile = (root + "recent.ini").toStdString();
+        SetMessageHook([this](const TMessageRequest& r) {
+            Messages.push_back(r.Text);
+            return Answer;
+        });
+        TViewerPageView::ChooseImageFile = [this](QWidget*) { return ImageToChoose; };
+        W = OpenWindow(SheetFile);
+    }
+
+    void TearDown() override
+    {
+        W.reset();
+        SetMessageHook({});
+        SetDialogHook({});
+        TViewerPageView::ChooseImageFile = &TViewerPageView::DefaultChooseImageFile;
+    }
+
+    std::unique_ptr<TfrmViewerMain> OpenWindow(const std::string& sFile)
+    {
+        auto w = std::make_unique<TfrmViewerMain>(Env);
+        w->show();
+        w->FormCreate(sFile, false);
+        return w;
+    }
+
+    TCSObject* Field(const std::string& sName, TfrmViewerMain* w = nullptr)
+    {
+        TCSObject* o = (w ? w : W.get())->Document().Sheet().GetField(sName);
+        EXPECT_NE(o, nullptr) << sName;
+        return o;
+    }
+
+    TViewerPageView& View() { return W->PageView(); }
+
+    void Click(const std::string& sName)
+    {
+        TCSObject* o = Field(sName);
+        ASSERT_TRUE(o);
+        const int nPage = W->Document().PageOf(o);
+        View().ShowPage(nPage);
+        QTest::mouseClick(&View(), Qt::LeftButton, {}, View().FieldRect(*o).center());
+    }
+
+    // Clicks the field and types the text over its value, then Enter.
+    void Type(const std::string& sName, const QString& sText)
+    {
+        Click(sName);
+        TFieldEditor* ed = View().Editor();
+        ASSERT_TRUE(ed) << sName;
+        ASSERT_TRUE(ed->Line()) << sName;
+        ed->Line()->selectAll();
+        QTest::keyClicks(ed->Line(), sText);
+        QTest::keyClick(ed->Line(), Qt::Key_Return);
+    }
+
+    std::string Text(const std::string& sName, TfrmViewerMain* w = nullptr)
+    {
+        TCSObject* o = Field(sName, w);
+        return o ? o->FText : std::string("<missing>");
+    }
+
+    std::string WritePng(const QString& sName, QColor c)
+    {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(c);
+        const QString sPath = Tmp.path() + "/" + sName;
+        EXPECT_TRUE(img.save(sPath, "PNG"));
+        return sPath.toStdString();
+    }
+
+    QTemporaryDir Tmp;
+    std::string SheetFile;
+    TViewerEnvironment Env;
+    std::unique_ptr<TfrmViewerMain> W;
+    std::vector<QString> Messages;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    QString ImageToChoose;
+    test::ScriptLogRecorder Log;
+};
+
+TEST_F(ViewerTest, TypedValueUpdatesComputedFields)
+{
+    EXPECT_EQ(Text("StrMod"), "2");
+    EXPECT_FALSE(W->Document().Modified());
+    Type("Str", "18");
+    EXPECT_EQ(View().Editor(), nullptr);
+    EXPECT_EQ(Text("Str"), "18");
+    EXPECT_EQ(Text("StrMod"), "4");
+    EXPECT_TRUE(W->Document().Modified());
+    EXPECT_TRUE(W->isWindowModified());
+
+    // Computed fields further down the chain follow too.
+    Type("Dex", "8");
+    EXPECT_EQ(Text("DexMod"), "-1");
+    EXPECT_EQ(Text("AC"), "9");
+    EXPECT_EQ(Text("Initiative"), "-1");
+}
+
+// The button shows its pressed state while the mouse is down and runs its script (a d20 from
+// the Dice unit) on release; the same seed gives the same roll.
+TEST_F(ViewerTest, DiceButtonRollsWithAFixedSeed)
+{
+    TCSObject* roll = Field("RollInit");
+    ASSERT_TRUE(roll);
+    const QPoint at = View().FieldRect(*roll).center();
+    const int nInit = std::stoi(Text("Initiative"));
+    RandSeed = 12345;
+    QTest::mousePress(&View(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(roll->FButtonState, CS_BUTTONSTATE_HOVERDOWN);
+    EXPECT_EQ(Text("InitRoll"), "");
+    QTest::mouseRelease(&View(), Qt::LeftButton, {}, at);
+    EXPECT_NE(roll->FButtonState, CS_BUTTONSTATE_HOVERDOWN);
+    const std::string first = Text("InitRoll");
+    ASSERT_FALSE(first.empty());
+    EXPECT_GE(std::stoi(first) - nInit, 1);
+    EXPECT_LE(std::stoi(first) - nInit, 20);
+    EXPECT_TRUE(Log.Contains("Initiative roll: " + first));
+
+    RandSeed = 12345;
+    QTest::mouseClick(&View(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(Text("InitRoll"), first);
+    // Released away from the button: no roll.
+    Log.Lines.clear();
+    QTest::mousePress(&View(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(&View(), Qt::LeftButton, {}, QPoint(1, 1));
+    EXPECT_FALSE(Log.Contains("Initiative roll: " + first));
+}
+
+// A script source follows what is typed and ticked on the page.
+TEST_F(ViewerTest, ScriptSourcesFollowTheFields)
+{
+    const std::string before = Text("PassivePerception");
+    Type("Wis", "16"); // modifier 3
+    Click("WisSave");  // adds the proficiency bonus, 2 at level 1
+    EXPECT_EQ(Text("PassivePerception"), "15") << "was " << before;
+    Type("Level", "5"); // proficiency 3
+    EXPECT_EQ(Text("ProfBonus"), "3");
+    EXPECT_EQ(Text("PassivePerception"), "16");
+}
+
+TEST_F(ViewerTest, NumericFieldRefusesTextAndKeepsIt)
+{
+    Click("Level");
+    TFieldEditor* ed = View().Editor();
+    ASSERT_TRUE(ed && ed->Line());
+    ed->Line()->selectAll();
+    QTest::keyClicks(ed->Line(), "abc");
+    QTest::keyClick(ed->Line(), Qt::Key_Return);
+    // Refused: the editor stays with the typed text, the value is unchanged, the reason shown.
+    ASSERT_EQ(View().Editor(), ed);
+    EXPECT_EQ(ed->Line()->text(), "abc");
+    EXPECT_EQ(Text("Level"), "1");
+    EXPECT_EQ(View().LastRefusal(), "\"abc\" is not a number: Level accepts numbers only");
+    // Saving cannot drop the typed text silently either.
+    EXPECT_FALSE(W->SaveAs(Tmp.path().toStdString() + "/x.chr"));
+    EXPECT_FALSE(QFile::exists(Tmp.path() + "/x.chr"));
+
+    ed->Line()->setText("3");
+    QTest::keyClick(ed->Line(), Qt::Key_Return);
+    EXPECT_EQ(View().Editor(), nullptr);
+    EXPECT_EQ(Text("Level"), "3");
+    EXPECT_EQ(Text("MaxHP"), "25"); // 10 + 1 + 2 * (6 + 1)
+}
+
+TEST_F(ViewerTest, CheckBoxesToggleWithClickAndSpace)
+{
+    ASSERT_EQ(Text("StrSave"), "");
+    Click("StrSave");
+    EXPECT_EQ(Text("StrSave"), "1");
+    EXPECT_EQ(View().FocusedField(), Field("StrSave"));
+    QTest::keyClick(&View(), Qt::Key_Space);
+    EXPECT_EQ(Text("StrSave"), "");
+    EXPECT_TRUE(W->Document().Modified());
+}
+
+TEST_F(ViewerTest, FixedAndOpenLists)
+{
+    Click("Class");
+    TFieldEditor* ed = View().Editor();
+    ASSERT_TRUE(ed && ed->List());
+    QComboBox* list = ed->List();
+    EXPECT_FALSE(list->isEditable()); // "Fixed": choose only
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->itemText(i);
+    EXPECT_EQ(items, QStringList({"Bard", "Cleric", "Fighter", "Ranger", "Rogue", "Wizard"}));
+    EXPECT_EQ(list->currentText(), "Fighter");
+    list->setCurrentIndex(5);
+    emit list->activated(5);
+    EXPECT_EQ(View().Editor(), nullptr);
+    EXPECT_EQ(Text("Class"), "Wizard");
+
+    Click("Alignment");
+    ed = View().Editor();
+    ASSERT_TRUE(ed && ed->List());
+    EXPECT_TRUE(ed->List()->isEditable()); // "Open": choose or type
+    ed->List()->setEditText("Lawful Evil");
+    QTest::keyClick(ed->List()->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(View().Editor(), nullptr);
+    EXPECT_EQ(Text("Alignment"), "Lawful Evil");
+
+    // A list on the second page comes from the data store's keys.
+    Click("Weapon4");
+    ed = View().Editor();
+    ASSERT_TRUE(ed && ed->List());
+    EXPECT_GE(ed->List()->findText("Longsword"), 0);
+    ed->List()->setCurrentIndex(ed->List()->findText("Longsword"));
+    emit ed->List()->activated(ed->List()->currentIndex());
+    EXPECT_EQ(Text("Weapon4"), "Longsword");
+    EXPECT_EQ(Text("Weapon4Dmg"), Text("Weapon1Dmg"));
+}
+
+TEST_F(ViewerTest, ImageSelectStoresTheChosenImage)
+{
+    ImageToChoose = QString::fromStdString(WritePng("face.png", Qt::red));
+    Click("Portrait");
+    TCSObject* o = Field("Portrait");
+    ASSERT_TRUE(o->Image);
+    std::ifstream in(ImageToChoose.toStdString(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(o->Image->Bytes(), bytes);
+    EXPECT_TRUE(Messages.empty());
+
+    // A file that is no image is refused with a reason; the image stays.
+    ImageToChoose = Tmp.path() + "/notes.txt";
+    std::ofstream(ImageToChoose.toStdString()) << "hello";
+    Click("Portrait");
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].contains("notes.txt")) << Messages[0].toStdString();
+    EXPECT_EQ(o->Image->Bytes(), bytes);
+
+    // Cancelling the choice changes nothing.
+    ImageToChoose.clear();
+    Click("Portrait");
+    EXPECT_EQ(o->Image->Bytes(), bytes);
+}
+
+TEST_F(ViewerTest, UndoPutsBackValuesAndComputedFields)
+{
+    Type("Str", "18");
+    Click("StrSave");
+    W->Undo();
+    EXPECT_EQ(Text("StrSave"), "");
+    W->Undo();
+    EXPECT_EQ(Text("Str"), "15");
+    EXPECT_EQ(Text("StrMod"), "2");
+}
+
+TEST_F(ViewerTest, SaveAndReopenKeepsEveryValue)
+{
+    Type("CharName", "Aria");
+    Type("Str", "17");
+    Click("StrSave");
+    Click("Class");
+    View().Editor()->List()->setCurrentIndex(0);
+    emit View().Editor()->List()->activated(0);
+    ImageToChoose = QString::fromStdString(WritePng("face.png", Qt::blue));
+    Click("Portrait");
+    Click("Notes");
+    ASSERT_TRUE(View().Editor() && View().Editor()->Memo());
+    View().Editor()->Memo()->setPlainText("Line one\nLine two");
+    QTest::keyClick(View().Editor()->Memo(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_EQ(View().Editor(), nullptr);
+    W->Document().Sheet().Pages[1]->Print = false;
+
+    const std::string sFile = Tmp.path().toStdString() + "/aria.chr";
+    ASSERT_TRUE(W->SaveAs(sFile)) << W->LastError().toStdString();
+    EXPECT_FALSE(W->Document().Modified());
+    EXPECT_EQ(W->Document().DataFile(), sFile);
+
+    auto again = OpenWindow(sFile);
+    TCharacterSheet& a = W->Document().Sheet();
+    TCharacterSheet& b = again->Document().Sheet();
+    EXPECT_EQ(b.DataFile, sFile);
+    EXPECT_FALSE(b.Pages[1]->Print);
+    std::vector<TCSObject*> va = a.AllObjects(), vb = b.AllObjects();
+    ASSERT_EQ(va.size(), vb.size());
+    for (size_t i = 0; i < va.size(); ++i) {
+        EXPECT_EQ(va[i]->FFieldName, vb[i]->FFieldName);
+        EXPECT_EQ(va[i]->FText, vb[i]->FText) << va[i]->FFieldName;
+        EXPECT_EQ(va[i]->Image != nullptr, vb[i]->Image != nullptr) << va[i]->FFieldName;
+        if (va[i]->Image && vb[i]->Image) {
+            EXPECT_EQ(va[i]->Image->Bytes(), vb[i]->Image->Bytes());
+        }
+    }
+    EXPECT_EQ(Text("CharName", again.get()), "Aria");
+    EXPECT_EQ(Text("Notes", again.get()), "Line one\r\nLine two");
+    EXPECT_EQ(Text("Class", again.get()), "Bard");
+    // Both the sheet it started from and the saved character are recent files now.
+    std::ifstream recent(Env.MRUIniFile);
+    std::string sRecent((std::istreambuf_iterator<char>(recent)), {});
+    EXPECT_NE(sRecent.find("MRU1=" + SheetFile), std::string::npos) << sRecent;
+    EXPECT_NE(sRecent.find("MRU2=" + sFile), std::string::npos) << sRecent;
+}
+
+TEST_F(ViewerTest, TabMovesInReadingOrderAcrossPages)
+{
+    std::vector<std::string> names;
+    for (TCSObject* o : W->Document().TabOrder())
+        names.push_back(o->FFieldName);
+    ASSERT_GE(names.size(), 9u);
+    const std::vector<std::string> head(names.begin(), names.begin() + 9);
+    EXPECT_EQ(head, (std::vector<std::string>{"Portrait", "CharName", "Class", "Alignment",
+                                              "Level", "Str", "StrSave", "Dex", "DexSave"}));
+    // Computed and read-only fields are not in the order.
+    for (const char* s : {"StrMod", "AC", "InitRoll"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), s), 0) << s;
+
+    Click("CharName");
+    ASSERT_TRUE(View().Editor() && View().Editor()->Line());
+    QTest::keyClicks(View().Editor()->Line(), "Kim");
+    QTest::keyClick(View().Editor()->Line(), Qt::Key_Tab);
+    EXPECT_EQ(Text("CharName"), "Kim"); // Tab keeps what was typed
+    ASSERT_TRUE(View().Editor());
+    EXPECT_EQ(&View().Editor()->Object(), Field("Class"));
+    QTest::keyClick(View().Editor()->Input(), Qt::Key_Tab);
+    EXPECT_EQ(&View().Editor()->Object(), Field("Alignment"));
+    QTest::keyClick(View().Editor()->Input(), Qt::Key_Backtab);
+    EXPECT_EQ(&View().Editor()->Object(), Field("Class"));
+
+    // From the last field of the first page to the first of the second.
+    const auto order = W->Document().TabOrder();
+    size_t nLastOnFirst = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (W->Document().PageOf(order[i]) == 0) nLastOnFirst = i;
+    View().CancelEdit();
+    View().Activate(order[nLastOnFirst]);
+    if (View().Editor()) View().CancelEdit();
+    View().MoveFocus(true);
+    EXPECT_EQ(W->Document().Sheet().CurrentPage, 1);
+    EXPECT_EQ(W->Tabs().currentIndex(), 1);
+    EXPECT_EQ(View().FocusedField(), order[nLastOnFirst + 1]);
+}
+
+TEST_F(ViewerTest, DamagedCharacterShowsItsReasonAndLosesNothing)
+{
+    Type("Str", "17");
+    const std::string sBad = Tmp.path().toStdString() + "/bad.chr";
+    std::ofstream(sBad, std::ios::binary) << std::string("CHR\x02\0\0\0\x05\0\0\0", 11);
+    EXPECT_FALSE(W->OpenFile(sBad));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].contains(QString::fromStdString(sBad)));
+    EXPECT_TRUE(Messages[0].contains("damaged"));
+    EXPECT_EQ(Text("Str"), "17");
+    EXPECT_TRUE(W->Document().Modified());
+}
+
+TEST_F(ViewerTest, ClosingWithChangesAsks)
+{
+    Type("Str", "17");
+    Answer = QMessageBox::Cancel;
+    EXPECT_FALSE(W->close());
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_EQ(Messages[0], "This character has changed.  Save changes?");
+    EXPECT_TRUE(W->isVisible());
+    Answer = QMessageBox::No;
+    EXPECT_TRUE(W->close());
+}
+
+TEST_F(ViewerTest, NewCharacterMenuListsInstalledSheetsAndExportMakesAPdf)
+{
+    EXPECT_EQ(W->InstalledSheets(), std::vector<std::string>{"example-sheet.csd"});
+    W->NewCharacterMenu()->aboutToShow();
+    ASSERT_EQ(W->NewCharacterMenu()->actions().size(), 1);
+    EXPECT_EQ(W->NewCharacterMenu()->actions()[0]->text(), "example-sheet");
+
+    const std::string sPdf = Tmp.path().toStdString() + "/sheet.pdf";
+    ASSERT_TRUE(W->ExportPdf(sPdf)) << W->LastError().toStdString();
+    std::ifstream in(sPdf, std::ios::binary);
+    std::string head(5, '\0');
+    in.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+}
+
+// File > Print: the shared print window, here on its PDF entry with the second page unticked;
+// the ticks become the character's page print flags.
+TEST_F(ViewerTest, PrintsThroughTheSharedPrintWindow)
+{
+    const QString sPdf = Tmp.path() + "/printed.pdf";
+    int nDialogs = 0;
+    TfrmPrintSheet::ModalHook = [&](QDialog& d) {
+        ++nDialogs;
+        if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
+            f->cmbPrinter->setCurrentIndex(f->cmbPrinter->count() - 1);
+            f->cmbPrinterChange(f->cmbPrinter->currentIndex());
+            ASSERT_EQ(f->clbPageSelection->count(), 2);
+            f->clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
+            QTest::mouseClick(f->Button2, Qt::LeftButton);
+        } else if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            fd->selectFile(sPdf);
+            static_cast<QDialog&>(*fd).accept();
+        }
+    };
+    const bool bOk = W->Print();
+    TfrmPrintSheet::ModalHook = nullptr;
+    ASSERT_TRUE(bOk) << W->LastError().toStdString();
+    EXPECT_EQ(nDialogs, 2);
+    EXPECT_FALSE(W->Document().Sheet().Pages[1]->Print);
+    EXPECT_TRUE(W->Document().Modified());
+    QProcess info;
+    info.start("pdfinfo", {sPdf});
+    if (!info.waitForFinished(20000)) GTEST_SKIP() << "pdfinfo is not available";
+    const QString sInfo = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(sInfo.contains(QRegularExpression("Pages:\\s+1\\n"))) << sInfo.toStdString();
+}
+
+TEST(ViewerArgs, CommandLine)
+{
+    struct Case
+    {
+        QStringList Args;
+        std::string File;
+        bool bTest;
+        bool bError;
+    };
+    const Case cases[] = {
+        {{"/t", "a.csd"}, "a.csd", true, false},
+        {{"/T", "a b.csd"}, "a b.csd", true, false},
+        {{"hero.chr"}, "hero.chr", false, false},
+        {{}, "", false, false},
+        {{"a.chr", "b.chr"}, "a.chr", false, true},
+        {{"--bogus"}, "", false, true},
+    };
+    for (const Case& c : cases) {
+        TViewerArgs a = ParseViewerArgs(c.Args);
+        EXPECT_EQ(a.File, c.File) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(a.bTest, c.bTest) << c.Args.join(' ').toStdString();
+        EXPECT_EQ(!a.Error.empty(), c.bError) << c.Args.join(' ').toStdString();
+    }
+}
+
+} // namespace
+} // namespace ff
