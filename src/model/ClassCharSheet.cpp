@@ -7,11 +7,11 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "persistence/ClassCSDataStore.h"
-#include "support/imaging/ImageCodec.h"
-#include "support/geometry/Geometry.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
+#include "support/geometry/Geometry.h"
+#include "support/imaging/ImageCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,7 +38,6 @@ std::unique_ptr<TCharacterSheetPage> TCharacterSheetPage::Clone() const
 void TCharacterSheetPage::Clear()
 {
     Objects.clear();
-    ++ModelGeneration;
 }
 
 // ---- life cycle ----
@@ -65,7 +64,7 @@ void TCharacterSheet::Clear()
     Modified = false;
     DataFile.clear();
     FileName.clear();
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::NewDoc()
@@ -92,7 +91,7 @@ TCharacterSheetPage* TCharacterSheet::GetCurrentPage() const
 TCharacterSheetPage* TCharacterSheet::NewPage()
 {
     Pages.push_back(std::make_unique<TCharacterSheetPage>());
-    ++ModelGeneration;
+    FieldNamesChanged();
     return Pages.back().get();
 }
 
@@ -109,7 +108,7 @@ void TCharacterSheet::DeletePage(int n)
     Pages.erase(Pages.begin() + n);
     if (CurrentPage > static_cast<int>(Pages.size()) - 1)
         CurrentPage = static_cast<int>(Pages.size()) - 1;
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::MoveCurrentPageUp()
@@ -118,7 +117,7 @@ void TCharacterSheet::MoveCurrentPageUp()
         std::swap(Pages[static_cast<size_t>(CurrentPage)],
                   Pages[static_cast<size_t>(CurrentPage - 1)]);
         --CurrentPage;
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -128,7 +127,7 @@ void TCharacterSheet::MoveCurrentPageBack()
         std::swap(Pages[static_cast<size_t>(CurrentPage)],
                   Pages[static_cast<size_t>(CurrentPage + 1)]);
         ++CurrentPage;
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -207,7 +206,7 @@ void TCharacterSheet::AddToPage()
     TCharacterSheetPage* page = GetCurrentPage();
     if (ActiveDrawingObject && page) {
         page->Objects.push_back(std::move(ActiveDrawingObject));
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -374,8 +373,18 @@ void TCharacterSheet::RebuildFieldIndex() const
     std::sort(FFieldIndex.begin(), FFieldIndex.end(), [](const auto& a, const auto& b) {
         return a.Hash != b.Hash ? a.Hash < b.Hash : a.Seq < b.Seq;
     });
-    FFieldIndexGeneration = ModelGeneration;
+    FFieldIndexShape.clear();
+    for (const auto& p : Pages)
+        FFieldIndexShape.push_back(p->Objects.size());
     FFieldIndexBuilt = true;
+}
+
+bool TCharacterSheet::FieldIndexShapeChanged() const
+{
+    if (FFieldIndexShape.size() != Pages.size()) return true;
+    for (size_t i = 0; i < Pages.size(); ++i)
+        if (Pages[i]->Objects.size() != FFieldIndexShape[i]) return true;
+    return false;
 }
 
 bool TCharacterSheet::EntryValid(const TFieldIndexEntry& e) const
@@ -394,7 +403,7 @@ const TCharacterSheet::TFieldIndexEntry* TCharacterSheet::FindIndexed(std::strin
 {
     const std::uint64_t h = NameHash(sField);
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
-        if (!FFieldIndexBuilt || FFieldIndexGeneration != ModelGeneration) RebuildFieldIndex();
+        if (!FFieldIndexBuilt || FieldIndexShapeChanged()) RebuildFieldIndex();
         auto it =
             std::lower_bound(FFieldIndex.begin(), FFieldIndex.end(), h,
                              [](const TFieldIndexEntry& e, std::uint64_t v) { return e.Hash < v; });
@@ -523,7 +532,7 @@ TCSObject* TCharacterSheet::InsertImage(TMemoryStream& s)
     o->AddPoint(dw, dh);
     o->AddPoint(dw, 0);
     page->Objects.push_back(std::move(o));
-    ++ModelGeneration;
+    FieldNamesChanged();
     return page->Objects.back().get();
 }
 
