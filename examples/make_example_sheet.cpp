@@ -177,7 +177,7 @@ void CharacterPage(TCharacterSheetPage& page)
     Computed(page, "MaxHP", 5.5, 4.45, 6.3, 4.85,
              "max(1, 10 + ConMod + (Level - 1) * (6 + ConMod))");
     Label(page, "Current", 6.6, 4.3, 7, true);
-    TCSObject* hp = Edit(page, "HP", 6.6, 4.45, 7.4, 4.85, "12");
+    TCSObject* hp = Edit(page, "HP", 6.6, 4.45, 7.4, 4.85, "11");
     hp->FisNumeric = true;
     hp->FTextAlign = CS_ALIGN_CENTER;
 
@@ -188,6 +188,13 @@ void CharacterPage(TCharacterSheetPage& page)
     TCSObject* res = Edit(page, "InitRoll", 5.5, 5.1, 6.3, 5.45);
     res->FReadOnly = true;
     res->FTextAlign = CS_ALIGN_CENTER;
+
+    // Script sources: "js:" code that reads other fields by name.
+    Label(page, "Proficiency", 3.3, 6.35, 7, true);
+    Computed(page, "ProfBonus", 3.3, 6.5, 4.1, 6.9, "js:2 + Math.floor((Level.Value - 1) / 4)");
+    Label(page, "Passive perception", 4.4, 6.35, 7, true);
+    Computed(page, "PassivePerception", 4.4, 6.5, 5.6, 6.9,
+             "js:10 + WisMod.Value + (WisSave.Checked ? ProfBonus.Value : 0)");
 
     Label(page, "Proficient in heavy armour", 3.55, 5.75, 8);
     Rect(page, CS_CHECKBOX, "HeavyArmour", 3.3, 5.75, 3.45, 5.9);
@@ -276,14 +283,20 @@ int main(int argc, char** argv)
     sh.SetList("Classes", "Bard\r\nCleric\r\nFighter\r\nRanger\r\nRogue\r\nWizard\r\n");
     sh.SetList("Alignments", "Lawful Good\r\nNeutral Good\r\nChaotic Good\r\nLawful Neutral\r\n"
                              "True Neutral\r\nChaotic Neutral\r\n");
+    // The button rolls a d20 from the Dice unit; the on-load event clears the last roll and
+    // the after-update event notes the hit points in the debug log.
     sh.Script = "function rollInitiative() {\r\n"
-                "  var d20 = Math.floor(Math.random() * 20) + 1;\r\n"
-                "  InitRoll.Text = String(d20 + Number(Initiative.Text));\r\n"
+                "  InitRoll.Text = d20() + Initiative.Value;\r\n"
+                "  DebugMsg('Initiative roll: ' + InitRoll.Text);\r\n"
                 "}\r\n"
                 "function sheetLoaded() {\r\n"
                 "  InitRoll.Text = \"\";\r\n"
+                "}\r\n"
+                "function afterUpdate() {\r\n"
+                "  DebugMsg('Hit points ' + HP.Text + ' of ' + MaxHP.Text);\r\n"
                 "}\r\n";
     sh.EventOnLoad = "sheetLoaded";
+    sh.EventOnPostUpdate = "afterUpdate";
     sh.DataStoreFiles = "weapons.csv";
     CharacterPage(*sh.Pages[0]);
     EquipmentPage(*sh.NewPage(), ShieldPng());

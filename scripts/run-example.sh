@@ -36,6 +36,21 @@ while IFS= read -r line; do
   eval "\"$cli\" expr $line" || true
 done < examples/sample-expressions.txt
 
+echo "== The example sheet computed (fill: on-load event, field sources, the dice button)"
+"$cli" fill "$out/example-sheet.csd" --seed 7 --click RollInit > "$out/example-sheet-filled.json"
+python3 - "$out/example-sheet-filled.json" <<'PY' || echo "   (see $out/example-sheet-filled.json)"
+import json, sys
+d = json.load(open(sys.argv[1]))
+f = {x["name"]: x["text"] for x in d["fields"]}
+for n in ["Str", "StrMod", "Dex", "DexMod", "AC", "MaxHP", "ProfBonus", "PassivePerception",
+          "InitRoll", "Weapon1", "Weapon1Dmg"]:
+    print(f"   {n:18} {f.get(n, '')}")
+for line in d["log"]:
+    print(f"   log: {line}")
+PY
+echo "> dice --seed 7 'Damage {2d6+3}, bonus {1d4}'"
+"$cli" dice --seed 7 'Damage {2d6+3}, bonus {1d4}'
+
 echo "== Rendering"
 "$cli" render "$out/example-sheet.csd" --all -o "$out/example-sheet.png"
 "$cli" render "$out/example-sheet.csd" --all --design -o "$out/example-sheet-design.png"

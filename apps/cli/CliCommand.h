@@ -4,6 +4,7 @@
 
 #include "support/MessageSink.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +38,9 @@ class TQuietMessageSink : public TMessageSink
 public:
     void ShowMessage(const std::string&) override {}
 };
+
+// Reads a --seed value: a decimal number from 0 to 4294967295.
+bool ParseSeed(const std::string& s, std::uint32_t& n);
 
 // Sets up a QGuiApplication on the offscreen platform when no display is named, for the
 // commands that draw or measure text. Safe to call more than once.

@@ -31,6 +31,19 @@ void EnsureGuiApplication()
     gApp = std::make_unique<QGuiApplication>(gArgc, gArgv);
 }
 
+bool ParseSeed(const std::string& s, std::uint32_t& n)
+{
+    if (s.empty() || s.size() > 10) return false;
+    std::uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (v > 0xFFFFFFFFull) return false;
+    n = static_cast<std::uint32_t>(v);
+    return true;
+}
+
 } // namespace ff::cli
 
 namespace {

@@ -15,6 +15,7 @@ public:
     void EditNode(int n, double x, double y) override;
     bool ClickedOn(double x, double y, double t) const override;
     void Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams) override;
+    void SaveAsHTML(TAppStreamWriter& w, const std::string& path, int id) override;
 };
 
 } // namespace ff

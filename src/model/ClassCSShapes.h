@@ -39,6 +39,7 @@ public:
     // Filled: anywhere inside; unfilled: only near the outline.
     bool ClickedOn(double x, double y, double t) const override;
     void Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams) override;
+    void SaveAsHTML(TAppStreamWriter& w, const std::string& path, int id) override;
 };
 
 } // namespace ff

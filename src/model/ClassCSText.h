@@ -13,6 +13,7 @@ public:
     void FinalizePoints() override;
     bool ClickedOn(double x, double y, double t) const override;
     void Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams) override;
+    void SaveAsHTML(TAppStreamWriter& w, const std::string& path, int id) override;
 };
 
 } // namespace ff

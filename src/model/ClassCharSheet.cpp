@@ -7,6 +7,7 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "persistence/ClassCSDataStore.h"
+#include "scripting/host/ScriptHostFactory.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/Text.h"

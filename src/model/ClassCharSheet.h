@@ -20,6 +20,8 @@ class TCSDataStore;
 class TCharacterSheet;
 class TAppStreamWriter;
 class TBitmap;
+class TScriptEngineState;
+class TToken;
 
 // The sheet the script functions and the expression function lookup work on.
 extern TCharacterSheet* ActiveScriptSheet;
@@ -152,6 +154,11 @@ public:
     bool LoadFromFile(const std::string& sFile, std::string* psError = nullptr);
     std::int32_t GetRevisionFromFile(const std::string& sFile) const;
 
+    // The whole sheet as one web page in sFile, its images as <id>.png beside it (output/).
+    // False with the file system's reason in *psError when the page or an image cannot be
+    // written; the previous page is then left as it was.
+    bool SaveAsHTML(const std::string& sFile, std::string* psError = nullptr);
+
     // Data stores and the list operations scripts use (model/files/).
     void CompileDataStores();
     void ClearDataStores();
@@ -163,6 +170,19 @@ public:
     // Script files and events around loading and saving.
     void CompileExternalScriptFiles();
     void RunOnLoadEvent();
+    void RunOnSaveDataEvent();
+
+    // Field update (FieldUpdate.cpp): evaluates the field sources until no text changes, runs
+    // event handlers, button scripts and script code, with the trace in the script debug log.
+    void UpdateFields();
+    void UpdateFields2();
+    bool GetExpressionVar(const std::string& sIdentifier, TToken& tVal);
+    void RunEvent(const std::string& sCode);
+    void RunCode(const std::string& sCode);
+    void RunButtonClick(TCSObject* o);
+    // The script engine's state for this sheet (compiled code, offered objects), kept between
+    // operations by the engine binding; null until a script first runs.
+    std::unique_ptr<TScriptEngineState> ScriptEngineState;
 
     // Images.
     TCSObject* InsertImage(TMemoryStream& s);

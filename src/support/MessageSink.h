@@ -12,6 +12,12 @@ class TMessageSink
 public:
     virtual ~TMessageSink() = default;
     virtual void ShowMessage(const std::string& sText) = 0;
+    // A message box with a caption of its own ("Script Error"); plain ShowMessage by default.
+    virtual void ShowCaptionedMessage(const std::string& sCaption, const std::string& sText)
+    {
+        (void)sCaption;
+        ShowMessage(sText);
+    }
 };
 
 // Not owned; nullptr restores the default.
@@ -19,5 +25,6 @@ void SetMessageSink(TMessageSink* pSink);
 TMessageSink* GetMessageSink();
 
 void ShowMessage(const std::string& sText);
+void ShowCaptionedMessage(const std::string& sCaption, const std::string& sText);
 
 } // namespace ff

@@ -411,10 +411,9 @@ TEST_F(DesignerTest, ToolBarsScriptEditorAndErrorBox)
     EXPECT_EQ(messages[0].Caption, "KELD Folioforge");
     EXPECT_EQ(messages[0].Icon, QMessageBox::Critical);
     EXPECT_FALSE(w->menuBar()->actions().contains(w->DebugMenu()->menuAction()));
-    // File > Export appears once the printing part puts something into it.
-    EXPECT_FALSE(w->ExportMenu()->menuAction()->isVisible());
-    w->ExportMenu()->addAction("PDF...");
+    // File > Export appears once another part puts something into it; the HTML export does.
     EXPECT_TRUE(w->ExportMenu()->menuAction()->isVisible());
+    EXPECT_FALSE(w->ExportMenu()->actions().isEmpty());
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 // The other parts of the designer hook their commands, windows and panels into the main window
 // here, one line each, after the window's own menus exist and before start-up runs.
 #include "designer/app/CSDesignMain.h"
+#include "designer/commands/DesignerCommands.h"
+#include "designer/commands/HtmlExportCommands.h"
+#include "designer/panels/DesignerPanels.h"
 #include "designer/update/UpdateCommands.h"
 
 namespace ff {
 
 void InstallDesignerExtensions(TfrmCSDesignMain& w)
 {
+    InstallDesignerCommands(w, InstallDesignerPanels(w));
     InstallUpdateChecker(w);
+    InstallHtmlExportCommands(w);
 }
 
 } // namespace ff

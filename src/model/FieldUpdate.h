@@ -1,0 +1,16 @@
+// Rules of the field update shared with the script binding.
+#pragma once
+
+#include <string_view>
+
+namespace ff {
+
+// Whether a field is offered to scripts under its name: 1 to 255 characters, each an ASCII
+// letter or digit or a Latin-1 letter, the first a letter.
+bool IsScriptObjectName(std::string_view sName);
+
+// Passes of UpdateFields and UpdateFields2 after which they stop although texts still change;
+// the pass counter then shows one more.
+constexpr int kMaxUpdatePasses = 100;
+
+} // namespace ff

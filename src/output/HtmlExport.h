@@ -1,0 +1,31 @@
+// Pieces shared by the HTML export of the sheet (HtmlExport.cpp) and of the object kinds
+// (HtmlObjects.cpp): colours, CSS pixels, placeholder replacement and the line writer.
+#pragma once
+
+#include "support/Types.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ff {
+
+class TAppStreamWriter;
+
+// "#RRGGBB" in upper-case hexadecimal; the sheet colour holds red in its lowest byte.
+std::string ColorToHtml(TColor c);
+
+// Inches to CSS pixels (96 per inch), rounded with halves to even. Values beyond the 32-bit
+// range are clamped and NaN gives 0, so a damaged sheet still yields a readable page.
+std::int64_t HtmlPixels(double dInches);
+
+// Replaces every occurrence of sFrom, left to right; inserted text is not searched again.
+void ReplaceAll(std::string& s, std::string_view sFrom, std::string_view sTo);
+
+// Writes the UTF-8 text converted to Windows-1252 (characters outside it become "?") with no
+// line break added: the export's one way of putting text into the page.
+void WriteHtmlText(TAppStreamWriter& w, std::string_view sUtf8);
+// The line followed by CR LF.
+void WriteHtmlLine(TAppStreamWriter& w, std::string_view sUtf8);
+
+} // namespace ff
