@@ -17,21 +17,6 @@ bool StartsWith(const std::string& s, const char* sPrefix)
     return s.rfind(sPrefix, 0) == 0;
 }
 
-bool IsValidUtf8(std::string_view s)
-{
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int n = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (n < 0 || (n == 1 && b < 0xC2) || i + static_cast<size_t>(n) >= s.size()) return false;
-        for (int k = 1; k <= n; ++k)
-            if ((static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0xC0) != 0x80)
-                return false;
-        i += static_cast<size_t>(n) + 1;
-    }
-    return true;
-}
-
 std::string Tail(const std::string& s, size_t nFrom)
 {
     return nFrom < s.size() ? s.substr(nFrom) : std::string();
