@@ -4,7 +4,7 @@
 #include "FieldUpdateSheet.h"
 #include "model/ClassCharSheet.h"
 #include "scripting/QtScriptEngine.h"
-#include "scripting/ScriptDebugLog.h"
+#include "scripting/host/ScriptDebugLog.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "scripting/QtScriptEngine.h"
-#include "scripting/ScriptDebugLog.h"
+#include "scripting/host/ScriptDebugLog.h"
 #include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
 #include "viewer/ViewerDocument.h"

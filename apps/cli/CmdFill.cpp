@@ -6,7 +6,7 @@
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
 #include "scripting/QtScriptEngine.h"
-#include "scripting/ScriptDebugLog.h"
+#include "scripting/host/ScriptDebugLog.h"
 #include "support/Files.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 
 #include "model/ClassCharSheet.h"
 #include "persistence/AppStreamWriter.h"
-#include "persistence/CharacterFile.h"
+#include "model/files/CharacterFile.h"
 #include "support/Files.h"
 
 #include <QByteArray>

@@ -1,5 +1,5 @@
-// folioforge-cli render: draws pages of a sheet definition to image files through the same
-// page drawing the designer, the printer and the HTML export use.
+// folioforge-cli render: draws pages of a sheet definition to image files through the one page
+// drawing (TCharacterSheet::Draw) that every program's output goes through.
 #include "CliCommand.h"
 
 #include "model/ClassCharSheet.h"

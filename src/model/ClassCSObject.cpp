@@ -16,7 +16,6 @@ namespace ff {
 int CS_DPI = CS_BASE_DPI;
 TColor CSSelectedHandleColor = 0xFF0000;
 TColor CSLockedHandleColor = 0x808080;
-std::uint64_t ModelGeneration = 0;
 
 namespace {
 
@@ -64,16 +63,12 @@ double SnapValue(double c, double g)
 
 TCSObject::TCSObject() : Expression(NewFieldExpression())
 {
-    ++ModelGeneration;
     // A virtual call in a constructor reaches this class's own version; kinds whose check state
     // lives elsewhere repeat the call in their constructors.
     TCSObject::SetChecked(false);
 }
 
-TCSObject::~TCSObject()
-{
-    ++ModelGeneration;
-}
+TCSObject::~TCSObject() = default;
 
 std::unique_ptr<TCSObject> TCSObject::Clone() const
 {
@@ -91,7 +86,6 @@ void TCSObject::CopyTo(TCSObject& o) const
         else
             CopyObjectMember(*this, o, f);
     }
-    ++ModelGeneration; // the field name may have changed
 }
 
 void TCSObject::InitKind(int nTypeID)

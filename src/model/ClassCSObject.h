@@ -34,10 +34,6 @@ struct TCSDrawParams
     bool PrintMode = false;
 };
 
-// Bumped whenever a sheet object is created or destroyed, and by every sheet operation that
-// changes object lists or field names; the sheet's field index is rebuilt when it moved.
-extern std::uint64_t ModelGeneration;
-
 class TCSObject : public TCSObjectFields
 {
 public:
@@ -89,7 +85,7 @@ public:
     virtual int SelectNode(double x, double y, double t) const;
     // path is the folder of the page file, ending in a separator; id the object's number.
     virtual void SaveAsHTML(TAppStreamWriter& w, const std::string& path, int id);
-    // The object record of the sheet definition (persistence/); false when it is damaged.
+    // The object record of the sheet definition (model/files/); false when it is damaged.
     void SaveToStream(TAppStreamWriter& w) const;
     bool LoadFromStream(TAppStreamWriter& w);
 

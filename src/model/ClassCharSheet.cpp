@@ -7,12 +7,12 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "persistence/ClassCSDataStore.h"
-#include "scripting/ScriptHostFactory.h"
-#include "support/imaging/ImageCodec.h"
-#include "support/geometry/Geometry.h"
+#include "scripting/host/ScriptHostFactory.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
+#include "support/geometry/Geometry.h"
+#include "support/imaging/ImageCodec.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +39,6 @@ std::unique_ptr<TCharacterSheetPage> TCharacterSheetPage::Clone() const
 void TCharacterSheetPage::Clear()
 {
     Objects.clear();
-    ++ModelGeneration;
 }
 
 // ---- life cycle ----
@@ -66,7 +65,7 @@ void TCharacterSheet::Clear()
     Modified = false;
     DataFile.clear();
     FileName.clear();
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::NewDoc()
@@ -93,7 +92,7 @@ TCharacterSheetPage* TCharacterSheet::GetCurrentPage() const
 TCharacterSheetPage* TCharacterSheet::NewPage()
 {
     Pages.push_back(std::make_unique<TCharacterSheetPage>());
-    ++ModelGeneration;
+    FieldNamesChanged();
     return Pages.back().get();
 }
 
@@ -110,7 +109,7 @@ void TCharacterSheet::DeletePage(int n)
     Pages.erase(Pages.begin() + n);
     if (CurrentPage > static_cast<int>(Pages.size()) - 1)
         CurrentPage = static_cast<int>(Pages.size()) - 1;
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::MoveCurrentPageUp()
@@ -119,7 +118,7 @@ void TCharacterSheet::MoveCurrentPageUp()
         std::swap(Pages[static_cast<size_t>(CurrentPage)],
                   Pages[static_cast<size_t>(CurrentPage - 1)]);
         --CurrentPage;
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -129,7 +128,7 @@ void TCharacterSheet::MoveCurrentPageBack()
         std::swap(Pages[static_cast<size_t>(CurrentPage)],
                   Pages[static_cast<size_t>(CurrentPage + 1)]);
         ++CurrentPage;
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -208,7 +207,7 @@ void TCharacterSheet::AddToPage()
     TCharacterSheetPage* page = GetCurrentPage();
     if (ActiveDrawingObject && page) {
         page->Objects.push_back(std::move(ActiveDrawingObject));
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -375,8 +374,18 @@ void TCharacterSheet::RebuildFieldIndex() const
     std::sort(FFieldIndex.begin(), FFieldIndex.end(), [](const auto& a, const auto& b) {
         return a.Hash != b.Hash ? a.Hash < b.Hash : a.Seq < b.Seq;
     });
-    FFieldIndexGeneration = ModelGeneration;
+    FFieldIndexShape.clear();
+    for (const auto& p : Pages)
+        FFieldIndexShape.push_back(p->Objects.size());
     FFieldIndexBuilt = true;
+}
+
+bool TCharacterSheet::FieldIndexShapeChanged() const
+{
+    if (FFieldIndexShape.size() != Pages.size()) return true;
+    for (size_t i = 0; i < Pages.size(); ++i)
+        if (Pages[i]->Objects.size() != FFieldIndexShape[i]) return true;
+    return false;
 }
 
 bool TCharacterSheet::EntryValid(const TFieldIndexEntry& e) const
@@ -395,7 +404,7 @@ const TCharacterSheet::TFieldIndexEntry* TCharacterSheet::FindIndexed(std::strin
 {
     const std::uint64_t h = NameHash(sField);
     for (int nAttempt = 0; nAttempt < 2; ++nAttempt) {
-        if (!FFieldIndexBuilt || FFieldIndexGeneration != ModelGeneration) RebuildFieldIndex();
+        if (!FFieldIndexBuilt || FieldIndexShapeChanged()) RebuildFieldIndex();
         auto it =
             std::lower_bound(FFieldIndex.begin(), FFieldIndex.end(), h,
                              [](const TFieldIndexEntry& e, std::uint64_t v) { return e.Hash < v; });
@@ -524,7 +533,7 @@ TCSObject* TCharacterSheet::InsertImage(TMemoryStream& s)
     o->AddPoint(dw, dh);
     o->AddPoint(dw, 0);
     page->Objects.push_back(std::move(o));
-    ++ModelGeneration;
+    FieldNamesChanged();
     return page->Objects.back().get();
 }
 

@@ -37,7 +37,7 @@ public:
     // Same name and print flag, a clone of every object in order.
     std::unique_ptr<TCharacterSheetPage> Clone() const;
     void Clear();
-    // The page record of the sheet definition (persistence/); false when it is damaged.
+    // The page record of the sheet definition (model/files/); false when it is damaged.
     void SaveToStream(TAppStreamWriter& w) const;
     bool LoadFromStream(TAppStreamWriter& w);
 };
@@ -137,8 +137,9 @@ public:
     TCharacterSheetPage* GetObjectPage(const TCSObject* o) const;
     void SetField(std::string_view sField, const std::string& sVal);
     std::string GatherNotes() const;
-    // Code that renames objects already on a page, or moves objects between lists, without the
-    // sheet's own operations calls this so that the field index is rebuilt.
+    // The field index is this sheet's own: its operations mark it stale, and objects added to
+    // or removed from its pages directly are noticed. Code that renames objects already on a
+    // page, or swaps objects in place, without the sheet's own operations calls this.
     void FieldNamesChanged() const;
 
     // Lists.
@@ -149,7 +150,7 @@ public:
     void DeleteList(std::string_view s);
     TCSDataStore* GetDataStore(std::string_view sName) const;
 
-    // Sheet definition files (persistence/). Failures return false with a one-line reason in
+    // Sheet definition files (model/files/). Failures return false with a one-line reason in
     // *psError. LoadFromStream clears the sheet first and leaves it empty when the record is
     // bad; LoadFromFile keeps the open document on any failure; a failed save keeps the old
     // file, FileName and Modified.
@@ -174,7 +175,7 @@ public:
     // written; the previous page is then left as it was.
     bool SaveAsHTML(const std::string& sFile, std::string* psError = nullptr);
 
-    // Data stores and the list operations scripts use (persistence/).
+    // Data stores and the list operations scripts use (model/files/).
     void CompileDataStores();
     void ClearDataStores();
     void LoadList(const std::string& sList, const std::string& sCol);
@@ -258,7 +259,10 @@ private:
     const TFieldIndexEntry* FindIndexed(std::string_view sField, Pred pred) const;
 
     mutable std::vector<TFieldIndexEntry> FFieldIndex;
-    mutable std::uint64_t FFieldIndexGeneration = 0;
+    // Object count of each page when the index was built: objects added to or taken from a
+    // page without the sheet's operations show there.
+    mutable std::vector<std::size_t> FFieldIndexShape;
+    bool FieldIndexShapeChanged() const;
     mutable bool FFieldIndexBuilt = false;
 };
 

@@ -58,7 +58,7 @@ void TCharacterSheet::Undo()
     SelectedNode = -1;
     Pages = std::move(UndoHistory.back());
     UndoHistory.pop_back();
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::ClearUndo()
@@ -93,7 +93,7 @@ void TCharacterSheet::DeleteSelected()
         SelectedNode = -1;
     }
     objs.erase(std::remove_if(objs.begin(), objs.end(), IsSelected), objs.end());
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::BringSelectedToFront()
@@ -101,7 +101,7 @@ void TCharacterSheet::BringSelectedToFront()
     if (TCharacterSheetPage* page = GetCurrentPage()) {
         std::stable_partition(page->Objects.begin(), page->Objects.end(),
                               [](const auto& o) { return !o->FSelected; });
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -109,7 +109,7 @@ void TCharacterSheet::SendSelectedToBack()
 {
     if (TCharacterSheetPage* page = GetCurrentPage()) {
         std::stable_partition(page->Objects.begin(), page->Objects.end(), IsSelected);
-        ++ModelGeneration;
+        FieldNamesChanged();
     }
 }
 
@@ -120,7 +120,7 @@ void TCharacterSheet::MoveSelectedForward()
     auto& objs = page->Objects;
     for (size_t i = objs.size() >= 2 ? objs.size() - 1 : 0; i-- > 0;)
         if (objs[i]->FSelected) std::swap(objs[i], objs[i + 1]);
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::MoveSelectedBack()
@@ -130,7 +130,7 @@ void TCharacterSheet::MoveSelectedBack()
     auto& objs = page->Objects;
     for (size_t i = 1; i < objs.size(); ++i)
         if (objs[i]->FSelected) std::swap(objs[i], objs[i - 1]);
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::AlignSelected(bool bHorizontal, bool bMin)
@@ -235,7 +235,7 @@ void TCharacterSheet::CopySelectedToClipboard(bool bCut)
             objs.erase(objs.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::Paste()
@@ -249,10 +249,10 @@ void TCharacterSheet::Paste()
         c->FSelected = true;
         TCSObject* o = c.get();
         page->Objects.push_back(std::move(c));
-        ++ModelGeneration;
+        FieldNamesChanged();
         if (!o->FFieldName.empty()) {
             o->FFieldName = UniqueFieldName(o->FFieldName);
-            ++ModelGeneration;
+            FieldNamesChanged();
         }
     }
 }
@@ -288,7 +288,7 @@ void TCharacterSheet::AddBulkLabels(const std::vector<std::string>& s, const std
         page->Objects.push_back(std::move(o));
         y += FontSize * 1.5 / 72.0;
     }
-    ++ModelGeneration;
+    FieldNamesChanged();
 }
 
 void TCharacterSheet::ConfigureObjects(int nAttrib, const std::string& sVal, int nVal, double dVal,

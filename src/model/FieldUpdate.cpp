@@ -4,8 +4,8 @@
 
 #include "expression/KELDExpression.h"
 #include "model/ClassCharSheet.h"
-#include "scripting/ScriptDebugLog.h"
-#include "scripting/ScriptHostFactory.h"
+#include "scripting/host/ScriptDebugLog.h"
+#include "scripting/host/ScriptHostFactory.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
 

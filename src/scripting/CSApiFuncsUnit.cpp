@@ -1,6 +1,6 @@
 // The CSApiFuncs unit: lists and data stores of the sheet that runs the script, and DebugMsg.
 #include "model/ClassCharSheet.h"
-#include "scripting/ScriptDebugLog.h"
+#include "scripting/host/ScriptDebugLog.h"
 #include "scripting/ScriptUnits.h"
 
 namespace ff {

@@ -5,8 +5,8 @@
 // operation calls afresh, so that no script variable survives from one operation to the next.
 #pragma once
 
-#include "scripting/KELDScripterBase.h"
-#include "scripting/ScriptHostFactory.h"
+#include "scripting/host/KELDScripterBase.h"
+#include "scripting/host/ScriptHostFactory.h"
 
 #include <memory>
 #include <string>

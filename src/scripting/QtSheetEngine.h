@@ -1,10 +1,10 @@
 // One sheet's QJSEngine and what is kept in it between operations (see QtScriptEngine.h).
 #pragma once
 
-#include "scripting/KELDScripterBase.h"
+#include "scripting/host/KELDScripterBase.h"
 #include "scripting/QtScriptBridge.h"
 #include "scripting/QtScriptWatchdog.h"
-#include "scripting/ScriptHostFactory.h"
+#include "scripting/host/ScriptHostFactory.h"
 
 #include <QJSEngine>
 #include <QJSValue>

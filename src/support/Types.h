@@ -1,5 +1,5 @@
-// Plain geometry records shared by every subsystem: inches, origin at the page's top-left,
-// x to the right, y downward.
+// Plain geometry records shared by every subsystem, origin at the page's top-left, x to the
+// right, y downward: TPointF and TRectF in inches, TPoint and TRect in device pixels.
 #pragma once
 
 namespace ff {

@@ -1,7 +1,7 @@
 #include "viewer/ViewerMain.h"
 
 #include "output/QtPdfExport.h"
-#include "persistence/CharacterFile.h"
+#include "model/files/CharacterFile.h"
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
 #include "viewer/PageView.h"

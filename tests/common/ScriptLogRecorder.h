@@ -1,7 +1,7 @@
 // Collects the script debug log of a test and restores the previous sink afterwards.
 #pragma once
 
-#include "scripting/ScriptDebugLog.h"
+#include "scripting/host/ScriptDebugLog.h"
 
 #include <string>
 #include <vector>

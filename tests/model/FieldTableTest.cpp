@@ -193,3 +193,41 @@ TEST(FieldTable, KindsAreIndexedByTypeIDAndMadeByTheirTools)
 
 } // namespace
 } // namespace ff
+
+namespace ff {
+namespace {
+
+// The field index belongs to its sheet: objects made or dropped elsewhere (another sheet,
+// clones, snapshots) leave it alone, while changes to its own pages show, even those made by
+// pushing into a page's list directly.
+TEST(SheetFieldIndex, EachSheetNoticesItsOwnChanges)
+{
+    TCharacterSheet a, b;
+    test::AddObject<TCSEdit>(*a.Pages[0], "HP", 1, 1, 2, 2);
+    ASSERT_NE(a.GetField("hp"), nullptr);
+
+    test::AddObject<TCSEdit>(*b.Pages[0], "HP", 1, 1, 2, 2);
+    b.Modify();
+    b.Pages[0]->Objects.clear();
+    b.Undo();
+    auto loose = a.GetField("HP")->Clone();
+    EXPECT_EQ(a.GetField("HP"), a.Pages[0]->Objects[0].get());
+    EXPECT_NE(b.GetField("HP"), a.GetField("HP"));
+
+    auto* str = test::AddObject<TCSEdit>(*a.Pages[0], "Str", 3, 1, 4, 2);
+    EXPECT_EQ(a.GetField("STR"), str);
+    a.NewPage();
+    auto* dex = test::AddObject<TCSEdit>(*a.Pages[1], "Dex", 3, 1, 4, 2);
+    EXPECT_EQ(a.GetField("Dex"), dex);
+    a.Pages[0]->Clear();
+    EXPECT_EQ(a.GetField("HP"), nullptr);
+    EXPECT_EQ(a.GetField("Str"), nullptr);
+
+    dex->FFieldName = "Dexterity";
+    a.FieldNamesChanged();
+    EXPECT_EQ(a.GetField("dexterity"), dex);
+    EXPECT_EQ(a.GetField("Dex"), nullptr);
+}
+
+} // namespace
+} // namespace ff

@@ -5,7 +5,7 @@
 
 #include "model/ModelTestUtil.h"
 #include "persistence/AppStreamWriter.h"
-#include "persistence/CharacterFile.h"
+#include "model/files/CharacterFile.h"
 #include "support/MessageSink.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The engine-independent host: function wrappers, script-file lookup and both preprocessors,
 // against real files in a temporary folder.
-#include "scripting/KELDScripterBase.h"
+#include "scripting/host/KELDScripterBase.h"
 #include "support/Files.h"
 #include "support/MessageSink.h"
 

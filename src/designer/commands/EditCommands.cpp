@@ -65,7 +65,6 @@ void PasteClipboardText(TfrmCSDesignMain& w)
     o->AddPoint(0, 0);
     if (page) {
         page->Objects.push_back(std::move(o));
-        ++ModelGeneration;
     }
     w.RefreshDisplay();
 }

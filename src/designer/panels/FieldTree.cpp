@@ -363,7 +363,6 @@ void DropFieldObjects(TCharacterSheet& cs, const std::vector<TCSObject*>& object
         o->Move(x - cx, y - cy);
     }
     cs.FieldNamesChanged();
-    ++ModelGeneration;
 }
 
 } // namespace ff

@@ -2,7 +2,7 @@
 // lines of the field update and the scripts' DebugMsg lines, in white on black.
 #pragma once
 
-#include "scripting/ScriptDebugLog.h"
+#include "scripting/host/ScriptDebugLog.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "scripting/ScriptDebugLog.h"
+#include "scripting/host/ScriptDebugLog.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 // that an engine and its compiled code live as long as the sheet.
 #pragma once
 
-#include "scripting/KELDScripterBase.h"
+#include "scripting/host/KELDScripterBase.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 // The character data file (.chr): one character's values, page print flags and chosen images,
 // followed by a copy of the sheet definition. Loading reads into a fresh sheet and takes it over
 // only when everything was sound; saving goes through a temporary file beside the target.
-#include "persistence/CharacterFile.h"
+#include "model/files/CharacterFile.h"
 
 #include "model/ClassCharSheet.h"
 #include "persistence/AppStreamWriter.h"
-#include "persistence/SheetDocumentMove.h"
+#include "model/files/SheetDocumentMove.h"
 #include "persistence/SheetPaths.h"
-#include "scripting/ScriptHostFactory.h"
+#include "scripting/host/ScriptHostFactory.h"
 #include "support/Files.h"
 #include "support/MessageSink.h"
 #include "support/Text.h"

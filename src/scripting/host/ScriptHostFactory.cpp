@@ -1,4 +1,4 @@
-#include "scripting/ScriptHostFactory.h"
+#include "scripting/host/ScriptHostFactory.h"
 
 namespace ff {
 

@@ -6,7 +6,7 @@
 #include "model/SheetHeaderTable.h"
 #include "persistence/AppStreamWriter.h"
 #include "persistence/ClassCSDataStore.h"
-#include "persistence/SheetDocumentMove.h"
+#include "model/files/SheetDocumentMove.h"
 #include "support/Files.h"
 #include "support/MessageSink.h"
 

@@ -1,4 +1,4 @@
-#include "scripting/KELDScripterBase.h"
+#include "scripting/host/KELDScripterBase.h"
 
 #include "support/Files.h"
 #include "support/MessageSink.h"
