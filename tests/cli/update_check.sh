@@ -16,13 +16,13 @@ fail() {
     failures=$((failures + 1))
 }
 
-mkdir -p "$tmp/root/update-check/FG/2"
-answer() { printf '%s' "$2" >"$tmp/root/update-check/FG/2/$1.json"; }
+mkdir -p "$tmp/served/update-check/FG/2"
+answer() { printf '%s' "$2" >"$tmp/served/update-check/FG/2/$1.json"; }
 answer release '{"Product":"Folioforge","Version":"202","PublicVersion":"2.0.2","Date":"2026-12-01","Comment":"New","Notes":"a\nb","File":"https://example.org/ff.run","Size":1500000}'
 answer beta '{"Version":"201b","Size":0}'
 answer broken 'not json'
 
-python3 "$FF_TEST_DATA_DIR/update/update_service.py" --root "$tmp/root" >"$tmp/port" &
+python3 "$FF_TEST_DATA_DIR/update/update_service.py" --root "$tmp/served" >"$tmp/port" &
 server_pid=$!
 for _ in $(seq 100); do
     [[ -s "$tmp/port" ]] && break
