@@ -434,21 +434,27 @@ TEST_F(ViewerTest, PrintsThroughTheSharedPrintWindow)
 {
     const QString sPdf = Tmp.path() + "/printed.pdf";
     int nDialogs = 0;
-    TfrmPrintSheet::ModalHook = [&](QDialog& d) {
+    SetDialogHook([&](QDialog& d) -> int {
         ++nDialogs;
         if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
+            f->show();
             f->cmbPrinter->setCurrentIndex(f->cmbPrinter->count() - 1);
             f->cmbPrinterChange(f->cmbPrinter->currentIndex());
-            ASSERT_EQ(f->clbPageSelection->count(), 2);
-            f->clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
+            EXPECT_EQ(f->clbPageSelection->count(), 2);
+            if (f->clbPageSelection->count() == 2)
+                f->clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
             QTest::mouseClick(f->Button2, Qt::LeftButton);
-        } else if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
-            fd->selectFile(sPdf);
-            static_cast<QDialog&>(*fd).accept();
+            f->hide();
+            return f->result();
         }
-    };
+        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+            fd->selectFile(sPdf);
+            return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
+    });
     const bool bOk = W->Print();
-    TfrmPrintSheet::ModalHook = nullptr;
+    SetDialogHook(nullptr);
     ASSERT_TRUE(bOk) << W->LastError().toStdString();
     EXPECT_EQ(nDialogs, 2);
     EXPECT_FALSE(W->Document().Sheet().Pages[1]->Print);
