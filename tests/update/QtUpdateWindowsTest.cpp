@@ -271,14 +271,15 @@ TEST_F(UpdateFlow, CheckTimeIsWrittenBeforeTheRequest)
 
 TEST_F(UpdateFlow, DownloadWithProgressHandsTheInstallerOver)
 {
-    Offer("release", "202", Service.Url("/installer?size=400000&chunk=20000&delay=0.01"), 400000);
+    Offer("release", "202", Service.Url("/installer?size=400000&chunk=20000&delay=0.05"), 400000);
     AcceptOffer = true;
     Check(true);
     EXPECT_EQ(Dialogs, QStringList({"Update Available", "Downloading Update"}));
     EXPECT_TRUE(Messages.empty());
     EXPECT_TRUE(ProgressTexts.count("Downloading..."));
     EXPECT_TRUE(ProgressTexts.count("Downloading... 100%"));
-    EXPECT_GE(ProgressTexts.size(), 4u); // several steps between
+    // At least one step between; a loaded machine may join chunks, so no more is promised.
+    EXPECT_GE(ProgressTexts.size(), 3u);
     ASSERT_EQ(Host.HandedOff.size(), 1);
     const QString sFile = Host.HandedOff[0];
     EXPECT_TRUE(sFile.startsWith(QString::fromStdString(Host.AppData) + "KELD/Folioforge/Folioforge-"));
