@@ -284,7 +284,7 @@ int main(int argc, char** argv)
     sh.SetList("Alignments", "Lawful Good\r\nNeutral Good\r\nChaotic Good\r\nLawful Neutral\r\n"
                              "True Neutral\r\nChaotic Neutral\r\n");
     // The button rolls a d20 from the Dice unit; the on-load event clears the last roll and
-    // the after-update event notes the hit points in the debug log.
+    // the after-update event warns in the debug log when the current hit points pass the maximum.
     sh.Script = "function rollInitiative() {\r\n"
                 "  InitRoll.Text = d20() + Initiative.Value;\r\n"
                 "  DebugMsg('Initiative roll: ' + InitRoll.Text);\r\n"
@@ -293,7 +293,8 @@ int main(int argc, char** argv)
                 "  InitRoll.Text = \"\";\r\n"
                 "}\r\n"
                 "function afterUpdate() {\r\n"
-                "  DebugMsg('Hit points ' + HP.Text + ' of ' + MaxHP.Text);\r\n"
+                "  if (HP.Value > MaxHP.Value)\r\n"
+                "    DebugMsg('Hit points ' + HP.Text + ' are above the maximum of ' + MaxHP.Text);\r\n"
                 "}\r\n";
     sh.EventOnLoad = "sheetLoaded";
     sh.EventOnPostUpdate = "afterUpdate";
