@@ -38,7 +38,10 @@ public:
     std::unique_ptr<TCharacterSheetPage> Clone() const;
     void Clear();
     // The page record of the sheet definition (model/files/); false when it is damaged.
-    void SaveToStream(TAppStreamWriter& w) const;
+    // afterPart, when given, runs after the name (with null) and after each object's record, so
+    // a caller can tell which part the writer refused.
+    void SaveToStream(TAppStreamWriter& w,
+                      const std::function<void(const TCSObject*)>& afterPart = {}) const;
     bool LoadFromStream(TAppStreamWriter& w);
 };
 

@@ -341,14 +341,17 @@ bool TCSObject::LoadFromStream(TAppStreamWriter& w)
 
 // --- page record -----------------------------------------------------------------------------
 
-void TCharacterSheetPage::SaveToStream(TAppStreamWriter& w) const
+void TCharacterSheetPage::SaveToStream(TAppStreamWriter& w,
+                                       const std::function<void(const TCSObject*)>& afterPart) const
 {
     w.WriteString(Name);
+    if (afterPart) afterPart(nullptr);
     WriteReserved(w, 4);
     w.WriteInteger(static_cast<std::int32_t>(Objects.size()));
     for (const auto& o : Objects) {
         w.WriteInteger(o->FTypeID);
         o->SaveToStream(w);
+        if (afterPart) afterPart(o.get());
     }
 }
 
@@ -415,20 +418,18 @@ bool TCharacterSheet::SaveToStream(TStream& s, std::string* psError)
     w.WriteInteger(static_cast<std::int32_t>(Pages.size()));
     for (size_t nPage = 0; nPage < Pages.size(); ++nPage) {
         const TCharacterSheetPage& page = *Pages[nPage];
-        w.WriteString(page.Name);
-        note([&] { return "the name of page " + std::to_string(nPage + 1); });
-        WriteReserved(w, 4);
-        w.WriteInteger(static_cast<std::int32_t>(page.Objects.size()));
-        for (const auto& o : page.Objects) {
-            w.WriteInteger(o->FTypeID);
-            // Only texts and the image can be refused; tell the author which one.
-            bool bImageTooLarge =
-                o->Image && o->Image->Size() >= static_cast<std::int64_t>(CS_STRING_BOUND);
-            o->SaveToStream(w);
+        // Only texts and the image can be refused; tell the author which one.
+        page.SaveToStream(w, [&](const TCSObject* o) {
+            if (!o) {
+                note([&] { return "the name of page " + std::to_string(nPage + 1); });
+                return;
+            }
             note([&] {
+                const bool bImageTooLarge =
+                    o->Image && o->Image->Size() >= static_cast<std::int64_t>(CS_STRING_BOUND);
                 return (bImageTooLarge ? "the image of " : "") + DescribeObject(*o, nPage, page);
             });
-        }
+        });
     }
 
     for (const TSheetField& f : kSheetHeaderFields) {
