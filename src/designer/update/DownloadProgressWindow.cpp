@@ -1,6 +1,7 @@
 #include "designer/update/DownloadProgressWindow.h"
 
 #include "designer/update/UpdateAvailableWindow.h"
+#include "widgets/modal/ModalForm.h"
 
 #include <QHBoxLayout>
 #include <algorithm>
@@ -46,7 +47,7 @@ void TfrmDownloadProgress::SetPercent(int nPercent)
 void TfrmDownloadProgress::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    CentreOnScreen(*this);
+    CentreWindowOnScreen(*this);
 }
 
 } // namespace ff

@@ -1,6 +1,7 @@
 #include "designer/update/UpdateAvailableWindow.h"
 
 #include "update/QtAutoUpdater.h"
+#include "widgets/modal/ModalForm.h"
 #include "update/UpdateRules.h"
 
 #include <QFormLayout>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace ff {
@@ -24,15 +24,6 @@ QLineEdit* ReadOnlyLine(QWidget* parent)
 }
 
 } // namespace
-
-void CentreOnScreen(QWidget& w)
-{
-    if (QScreen* s = w.screen()) {
-        QRect r = w.frameGeometry();
-        r.moveCenter(s->availableGeometry().center());
-        w.move(r.topLeft());
-    }
-}
 
 TfrmUpdateAvailable::TfrmUpdateAvailable(QWidget* parent) : QDialog(parent)
 {
@@ -95,7 +86,7 @@ void TfrmUpdateAvailable::Fill(const TAutoUpdater& u)
 void TfrmUpdateAvailable::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    CentreOnScreen(*this);
+    CentreWindowOnScreen(*this);
 }
 
 } // namespace ff

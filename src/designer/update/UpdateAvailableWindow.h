@@ -35,7 +35,4 @@ protected:
     void showEvent(QShowEvent* e) override;
 };
 
-// Centres a window on the screen it is on.
-void CentreOnScreen(QWidget& w);
-
 } // namespace ff
