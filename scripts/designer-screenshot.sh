@@ -3,7 +3,7 @@
 # page is on screen and saves a screenshot of the window.
 #   scripts/designer-screenshot.sh BUILD OUT.png [--check]
 # --check also verifies what the screenshot shows (used by the smoke test): the caption names
-# the sheet and the page is painted. Needs xvfb-run, xwininfo, xprop and ImageMagick.
+# the sheet and the page is painted. Needs Xvfb, xwininfo, xprop and ImageMagick.
 set -euo pipefail
 build=$(cd "${1:?build folder}" && pwd)
 out=${2:?output png}
@@ -12,7 +12,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ -z "${FF_IN_XVFB:-}" ]; then
   export FF_IN_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1200x860x24" "$0" "$build" "$out" "$check"
+  exec "$(dirname "$0")/with-xvfb.sh" --size 1200x860x24 "$0" "$build" "$out" "$check"
 fi
 
 work=$(mktemp -d)

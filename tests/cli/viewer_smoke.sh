@@ -17,8 +17,8 @@ fail() {
 "$VIEWER" --version | grep -q "Quillbox2 " || fail "--version"
 "$VIEWER" --bogus 2>/dev/null; [[ $? == 2 ]] || fail "usage error status"
 
-if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null; then
-    echo "viewer_smoke: xvfb-run or import missing, window check skipped"
+if ! command -v Xvfb >/dev/null || ! command -v import >/dev/null; then
+    echo "viewer_smoke: Xvfb or import missing, window check skipped"
     exit $failures
 fi
 # A home of its own: the sheet directory goes to its documents folder, recent files to its
@@ -42,9 +42,9 @@ exit 0
 RUN
 chmod +x "$tmp/run.sh"
 HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_DOCUMENTS_DIR="$tmp/home/Documents" \
-    QT_QPA_PLATFORM=xcb timeout 90 xvfb-run -a -s "-screen 0 1000x1000x24" \
+    QT_QPA_PLATFORM=xcb timeout 90 "$(dirname "$0")/../../scripts/with-xvfb.sh" --size 1000x1000x24 \
     "$tmp/run.sh" "$VIEWER" "$tmp/home/Documents/KELD Character Sheets/example-sheet.csd" \
-    "$tmp/shot.png" || fail "xvfb-run"
+    "$tmp/shot.png" || fail "Xvfb run"
 [[ -s "$tmp/shot.png" ]] || fail "no screenshot"
 # A drawn page has many colours; an empty or black screen has one or two.
 colours=$(identify -format '%k' "$tmp/shot.png" 2>/dev/null || echo 0)
