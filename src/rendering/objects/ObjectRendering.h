@@ -10,8 +10,12 @@
 
 namespace ff::render {
 
-// Pixels per inch for a draw: the device's resolution on a printer, CS_DPI otherwise.
+// Pixels per inch for a draw: the device's resolution on a printer, CS_DPI x the view factor
+// (zoom x device pixel ratio) on screen.
 double DeviceScale(const TGraphicsDevice& hdc, const TCSDrawParams& dparams);
+// Pixels per inch at which what a draw stores is measured (a label's size): the device's
+// resolution on a printer, CS_DPI on screen whatever the view, so zooming changes nothing.
+double MeasureScale(const TGraphicsDevice& hdc, const TCSDrawParams& dparams);
 
 // (round(d x), round(d y)), halves to even.
 TPoint ToPixel(TPointF p, double d);
@@ -28,8 +32,9 @@ std::string DisplayText(const TCSObject& o);
 // A rectangle with a clear pen and a solid fill of c.
 void Highlight(TKELDGraphics& g, TColor c, int x1, int y1, int x2, int y2);
 
-// Hollow squares of 5 x 5 pixels about each point in the object's handle colour.
-void DrawHandles(TKELDGraphics& g, const TCSObject& o, const TPoint* pts, std::size_t n);
+// Hollow squares of 5 x 5 screen pixels about each point in the object's handle colour.
+void DrawHandles(TKELDGraphics& g, const TCSObject& o, const TPoint* pts, std::size_t n,
+                 const TCSDrawParams& dparams);
 
 bool HasImage(const TCSObject& o);
 
