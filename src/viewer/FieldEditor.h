@@ -27,6 +27,8 @@ public:
     void SetText(const QString& s);
     // The widget that takes the keys (line edit, text editor or list).
     QWidget* Input() const;
+    // The height of one text line in the field's font, in screen pixels.
+    int LineHeight() const;
     QComboBox* List() const { return FList; }
     QLineEdit* Line() const { return FLine; }
     QPlainTextEdit* Memo() const { return FMemo; }

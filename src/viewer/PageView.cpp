@@ -2,10 +2,12 @@
 
 #include "model/ClassCharSheet.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/objects/ObjectRendering.h"
 #include "support/Files.h"
 #include "viewer/FieldEditor.h"
 #include "viewer/ViewerDocument.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/zoom/ZoomLevels.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,14 +61,19 @@ TFieldEditor* TViewerPageView::Editor() const
     return FEditor;
 }
 
+TViewScale TViewerPageView::View() const
+{
+    return {FZoom, devicePixelRatioF()};
+}
+
 double TViewerPageView::PixelsPerInch() const
 {
-    return CS_DPI * FZoom;
+    return View().ScreenPixelsPerInch();
 }
 
 void TViewerPageView::SetZoom(double dZoom)
 {
-    dZoom = std::clamp(dZoom, 0.25, 4.0);
+    dZoom = ClampZoom(dZoom);
     if (dZoom == FZoom) return;
     // The editor follows the field; its font size changes with the page's.
     const bool bEditing = FEditor != nullptr;
@@ -77,6 +84,7 @@ void TViewerPageView::SetZoom(double dZoom)
     Render();
     update();
     if (o && BeginEdit(o)) FEditor->SetText(sText);
+    emit ZoomChanged(FZoom);
 }
 
 void TViewerPageView::Refresh()
@@ -88,8 +96,9 @@ void TViewerPageView::Refresh()
 void TViewerPageView::Render()
 {
     const TCharacterSheet& sh = FDoc.Sheet();
-    const double dpr = devicePixelRatioF();
-    const double dDevicePpi = PixelsPerInch() * dpr;
+    const TViewScale view = View();
+    const double dpr = view.PixelRatio();
+    const double dDevicePpi = view.DevicePixelsPerInch();
     const double w = std::round(sh.Width * dDevicePpi), h = std::round(sh.Height * dDevicePpi);
     if (!(w >= 1 && h >= 1 && w * h <= kMaxPagePixels)) {
         FImage = QImage();
@@ -101,11 +110,11 @@ void TViewerPageView::Render()
     FImage.setDevicePixelRatio(1);
     FImage.fill(Qt::white);
     {
-        // Viewer mode: the page without grid or margin frame, drawn at the screen's own
-        // resolution so that text stays crisp on high-DPI screens.
+        // Viewer mode: the page without grid or margin frame, drawn at the zoom and the
+        // screen's own resolution so that text stays crisp at any size.
         QPainter p(&FImage);
         TQtGraphicsDevice dev(p, dDevicePpi, dDevicePpi);
-        FDoc.Sheet().DrawPage(dev);
+        FDoc.Sheet().DrawPage(dev, view);
     }
     FImage.setDevicePixelRatio(dpr);
     setFixedSize(QSize(int(std::round(w / dpr)), int(std::round(h / dpr))));
@@ -148,15 +157,34 @@ QRect TViewerPageView::FieldRect(const TCSObject& o) const
                  QPoint(int(std::ceil(rr)) - 1, int(std::ceil(b)) - 1));
 }
 
+QRect TViewerPageView::EditorRect(const TCSObject& o, int nLineHeight) const
+{
+    // The page draws at device pixels; the editor is placed in screen pixels.
+    const TViewScale view = View();
+    const double dpr = view.PixelRatio();
+    const render::TEditFieldPlaces places = render::EditFieldPlaces(o, view.DevicePixelsPerInch());
+    const TRect& b = places.Band;
+    const double l = std::min(b.Left, b.Right) / dpr, r = std::max(b.Left, b.Right) / dpr;
+    double t = std::min(b.Top, b.Bottom) / dpr, bottom = std::max(b.Top, b.Bottom) / dpr;
+    // A single line, or a box too small for one: at least a line of the font, from the top.
+    if (o.FSingleLine || bottom - t < nLineHeight) {
+        t = std::min(places.Text.Top, places.Text.Bottom) / dpr;
+        bottom = std::max(bottom, t + nLineHeight);
+    }
+    const int L = int(std::floor(l)), T = int(std::floor(t));
+    return QRect(L, T, std::max(int(std::ceil(r)) - L, 1), std::max(int(std::ceil(bottom)) - T, 1));
+}
+
 TCSObject* TViewerPageView::FillableAt(const QPoint& p) const
 {
     TCharacterSheetPage* page = FDoc.Sheet().GetCurrentPage();
     if (!page) return nullptr;
-    const double d = PixelsPerInch();
-    const double x = p.x() / d, y = p.y() / d, t = kHitTolerancePx / d;
+    const TViewScale view = View();
+    const TPointF at = view.ToSheet(p.x(), p.y());
+    const double t = view.ToInches(kHitTolerancePx);
     for (auto it = page->Objects.rbegin(); it != page->Objects.rend(); ++it) {
         TCSObject* o = it->get();
-        if (TViewerDocument::IsFillable(*o) && o->ClickedOn(x, y, t)) return o;
+        if (TViewerDocument::IsFillable(*o) && o->ClickedOn(at.X, at.Y, t)) return o;
     }
     return nullptr;
 }
@@ -204,12 +232,10 @@ bool TViewerPageView::BeginEdit(TCSObject* o)
     if (nPage != FDoc.Sheet().CurrentPage) ShowPage(nPage);
     FFocused = o;
     FEditor = new TFieldEditor(FDoc.Sheet(), *o, PixelsPerInch(), this);
-    QRect r = FieldRect(*o);
-    // A box drawn smaller than a line of its font still gets a usable editor.
-    const int nMinHeight = FEditor->Input()->sizeHint().height();
-    if (o->FSingleLine || !o->FList.empty()) {
-        if (r.height() < nMinHeight) r.setHeight(nMinHeight);
-    }
+    // Over the drawn field, its text where the page draws it; a list keeps the height of its
+    // drop-down button, and a very narrow box still gets a usable editor.
+    QRect r = EditorRect(*o, FEditor->LineHeight());
+    if (FEditor->List()) r.setHeight(std::max(r.height(), FEditor->Input()->sizeHint().height()));
     r.setWidth(std::max(r.width(), 24));
     FEditor->setGeometry(r);
     connect(FEditor, &TFieldEditor::CommitRequested, this, [this] { CommitEdit(); });

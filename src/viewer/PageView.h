@@ -3,6 +3,8 @@
 // by mouse and keyboard: in-place editors for edit fields, check boxes, image choice, buttons.
 #pragma once
 
+#include "model/ViewScale.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -21,10 +23,16 @@ public:
     TViewerPageView(TViewerDocument& doc, QWidget* parent = nullptr);
     ~TViewerPageView() override;
 
+    TViewerDocument& Document() const { return FDoc; }
     double Zoom() const { return FZoom; }
+    // Draws the page at the zoom (kept within MinZoom..MaxZoom); an open editor follows.
     void SetZoom(double dZoom);
+    // The zoom and the screen's device pixel ratio the page is drawn at.
+    TViewScale View() const;
     // Screen pixels (device-independent) per inch of the page.
     double PixelsPerInch() const;
+    // The page as last drawn, at the device pixel ratio.
+    const QImage& PageImage() const { return FImage; }
 
     // Draws the current page again (after any change of the document).
     void Refresh();
@@ -32,7 +40,11 @@ public:
     void DocumentReplaced();
     void ShowPage(int nPage);
 
+    // The object's box on screen (P0 to P2, normalised).
     QRect FieldRect(const TCSObject& o) const;
+    // Where an edit field's editor goes: over the drawn highlight band, at least one text line
+    // of its font high, so that its text sits where the page draws it.
+    QRect EditorRect(const TCSObject& o, int nLineHeight) const;
     // The top-most fillable object of the current page under p, or null.
     TCSObject* FillableAt(const QPoint& p) const;
 
@@ -55,6 +67,7 @@ public:
     static QString DefaultChooseImageFile(QWidget* parent);
 
 signals:
+    void ZoomChanged(double dZoom);
     void PageShown(int nPage);
     void DocumentChanged();
     void StatusMessage(const QString& s);

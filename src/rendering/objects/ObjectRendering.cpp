@@ -43,18 +43,22 @@ std::array<TPoint, 4> CornerPixels(const TCSObject& o, double d)
             ToPixel(o.Points[3], d)};
 }
 
+float FontPixels(const TCSObject& o, double d)
+{
+    // Within the pixel range, so that a huge size in a file stays a float and an int later.
+    const double dSize = o.FFontSize / 72.0 * d;
+    return std::isnan(dSize)
+               ? 0.0f
+               : static_cast<float>(std::clamp(dSize, -double(PixelLimit), double(PixelLimit)));
+}
+
 void SetTextState(TKELDGraphics& g, const TCSObject& o, double d, TColor brushColor)
 {
     g.FontName = o.FFontName;
     g.FontBold = o.FFontBold;
     g.FontUnderline = o.FFontUnderline;
     g.FontItalic = o.FFontItalic;
-    // Within the pixel range, so that a huge size in a file stays a float and an int later.
-    const double dSize = o.FFontSize / 72.0 * d;
-    g.FontSize =
-        std::isnan(dSize)
-            ? 0.0f
-            : static_cast<float>(std::clamp(dSize, -double(PixelLimit), double(PixelLimit)));
+    g.FontSize = FontPixels(o, d);
     g.PenStyle = psClear;
     g.BrushColor = brushColor;
     g.BrushStyle = bsSolid;

@@ -23,8 +23,22 @@ TPoint ToPixel(TPointF p, double d);
 // The four corner pixels P0..P3 of a box-like object (which has at least four points).
 std::array<TPoint, 4> CornerPixels(const TCSObject& o, double d);
 
+// The object's font size in pixels at d, kept within the pixel range.
+float FontPixels(const TCSObject& o, double d);
+
 // Font from the object, size in pixels at d, clear pen, solid brush of `brushColor`.
 void SetTextState(TKELDGraphics& g, const TCSObject& o, double d, TColor brushColor);
+
+// Where an edit field draws at d pixels per inch: its text laid out in Text (from P0 to P2),
+// and its highlight Band, whole text lines of the rounded font size plus 4 pixels from the
+// top of the box, several lines stopping at the box (no height when no line fits). Widgets
+// laid over the drawn field (the viewer's editor) take the same places.
+struct TEditFieldPlaces
+{
+    TRect Text;
+    TRect Band;
+};
+TEditFieldPlaces EditFieldPlaces(const TCSObject& o, double d);
 
 // The text a label or edit field shows: "0" for a numeric field whose text is not a number.
 std::string DisplayText(const TCSObject& o);

@@ -55,6 +55,31 @@ void TCSText::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     }
 }
 
+namespace render {
+
+TEditFieldPlaces EditFieldPlaces(const TCSObject& o, double d)
+{
+    TEditFieldPlaces r;
+    if (o.Points.size() < 4) return r;
+    const auto c = CornerPixels(o, d);
+    const int f = RoundPixel(FontPixels(o, d));
+    const int H = c[2].Y - c[0].Y;
+    // Whole text lines from the top of the box; a font size that rounds to zero pixels gives
+    // no lines rather than a division by zero.
+    int lines = f > 0 ? H / f : 0;
+    if (o.FSingleLine) lines = 1;
+    int band = lines * (f + 4);
+    // Several lines stop at the box: the 4 pixels a line adds would otherwise carry the band
+    // far past a tall box on screen, while on a printer's fine pixels it barely moves.
+    if (!o.FSingleLine && std::abs(band) > std::abs(H)) band = H;
+    r.Text = {c[0].X, c[0].Y, c[2].X, c[2].Y};
+    // A box drawn upwards (P2 above P0) has a negative band that runs up from P0.
+    r.Band = {c[0].X, c[0].Y, c[2].X, c[0].Y + band};
+    return r;
+}
+
+} // namespace render
+
 void TCSEdit::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
 {
     if (Points.size() < 4) return;
@@ -64,25 +89,16 @@ void TCSEdit::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     TKELDGraphics g(hdc);
     SetTextState(g, *this, d, FFillColor);
     const auto c = CornerPixels(*this, d);
-    const int f = RoundPixel(g.FontSize);
-    const int H = c[2].Y - c[0].Y;
-    // Whole text lines from the top of the box; a font size that rounds to zero pixels gives
-    // no lines rather than a division by zero.
-    int lines = f > 0 ? H / f : 0;
-    if (FSingleLine) lines = 1;
-    int band = lines * (f + 4);
-    // Several lines stop at the box: the 4 pixels a line adds would otherwise carry the band
-    // far past a tall box on screen, while on a printer's fine pixels it barely moves.
-    if (!FSingleLine && std::abs(band) > std::abs(H)) band = H;
-    // A box drawn upwards (P2 above P0) has a negative band that runs up from P0.
-    if ((dparams.DesignMode || (dparams.ShowFields && isEditable())) && band != 0)
-        Highlight(g, dparams.HighlightColor, c[0].X, c[0].Y, c[2].X, c[0].Y + band);
+    const TEditFieldPlaces places = EditFieldPlaces(*this, d);
+    const TRect& band = places.Band;
+    if ((dparams.DesignMode || (dparams.ShowFields && isEditable())) && band.Bottom != band.Top)
+        Highlight(g, dparams.HighlightColor, band.Left, band.Top, band.Right, band.Bottom);
 
     g.PenStyle = psClear;
     g.BrushStyle = bsSolid;
     g.BrushColor = FFillColor;
     g.FontAlign = FTextAlign;
-    g.TextOut(TRect{c[0].X, c[0].Y, c[2].X, c[2].Y}, sText, 0);
+    g.TextOut(places.Text, sText, 0);
     if (FSelected) {
         g.PenStyle = psSolid;
         DrawHandles(g, *this, c.data(), c.size(), dparams);
