@@ -97,6 +97,7 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
         input = FMemo;
     }
     input->setFont(font);
+    FPixelsPerInch = dPixelsPerInch;
     input->installEventFilter(this);
     if (FList && FList->lineEdit()) FList->lineEdit()->installEventFilter(this);
     layout->addWidget(input);
@@ -110,6 +111,13 @@ QWidget* TFieldEditor::Input() const
     if (FList) return FList;
     if (FLine) return FLine;
     return FMemo;
+}
+
+void TFieldEditor::SetPixelsPerInch(double dPixelsPerInch)
+{
+    if (dPixelsPerInch == FPixelsPerInch) return;
+    FPixelsPerInch = dPixelsPerInch;
+    Input()->setFont(FieldFont(FObject, dPixelsPerInch, this));
 }
 
 int TFieldEditor::LineHeight() const
@@ -141,11 +149,10 @@ void TFieldEditor::SetText(const QString& s)
 QString TFieldEditor::Refusal(const TCSObject& o, const QString& sText)
 {
     // An empty numeric field is allowed: clearing a value is not a wrong number.
-    if (!o.FisNumeric || sText.trimmed().isEmpty() || IsFloatText(sText.toStdString()))
-        return {};
+    if (!o.FisNumeric || sText.trimmed().isEmpty() || IsFloatText(sText.toStdString())) return {};
     return QString("\"%1\" is not a number: %2 accepts numbers only")
-        .arg(sText, o.FFieldName.empty() ? QString("this field")
-                                         : QString::fromStdString(o.FFieldName));
+        .arg(sText,
+             o.FFieldName.empty() ? QString("this field") : QString::fromStdString(o.FFieldName));
 }
 
 bool TFieldEditor::eventFilter(QObject* obj, QEvent* e)

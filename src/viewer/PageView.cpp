@@ -44,14 +44,13 @@ QString TViewerPageView::DefaultChooseImageFile(QWidget* parent)
     return dlg.selectedFiles().first();
 }
 
-TViewerPageView::TViewerPageView(TViewerDocument& doc, QWidget* parent)
-    : QWidget(parent), FDoc(doc)
+TViewerPageView::TViewerPageView(TViewerDocument& doc, QWidget* parent) : QWidget(parent), FDoc(doc)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(qApp, &QApplication::focusChanged, this, &TViewerPageView::FocusChanged);
-    Render();
+    UpdatePageSize();
 }
 
 TViewerPageView::~TViewerPageView() = default;
@@ -75,25 +74,21 @@ void TViewerPageView::SetZoom(double dZoom)
 {
     dZoom = ClampZoom(dZoom);
     if (dZoom == FZoom) return;
-    // The editor follows the field; its font size changes with the page's.
-    const bool bEditing = FEditor != nullptr;
-    TCSObject* o = bEditing ? &FEditor->Object() : nullptr;
-    QString sText = bEditing ? FEditor->Text() : QString();
-    if (bEditing) CancelEdit();
     FZoom = dZoom;
-    Render();
-    update();
-    if (o && BeginEdit(o)) FEditor->SetText(sText);
+    Refresh();
+    // An open editor follows its field with everything typed so far.
+    if (FEditor) PlaceEditor();
     emit ZoomChanged(FZoom);
 }
 
 void TViewerPageView::Refresh()
 {
-    Render();
+    UpdatePageSize();
+    FImageValid = false;
     update();
 }
 
-void TViewerPageView::Render()
+void TViewerPageView::UpdatePageSize()
 {
     const TCharacterSheet& sh = FDoc.Sheet();
     const TViewScale view = View();
@@ -101,23 +96,47 @@ void TViewerPageView::Render()
     const double dDevicePpi = view.DevicePixelsPerInch();
     const double w = std::round(sh.Width * dDevicePpi), h = std::round(sh.Height * dDevicePpi);
     if (!(w >= 1 && h >= 1 && w * h <= kMaxPagePixels)) {
-        FImage = QImage();
+        FPageSize = QSize();
         setFixedSize(1, 1);
         return;
     }
-    if (FImage.width() != int(w) || FImage.height() != int(h))
-        FImage = QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-    FImage.setDevicePixelRatio(1);
-    FImage.fill(Qt::white);
+    FPageSize = QSize(int(w), int(h));
+    setFixedSize(QSize(int(std::round(w / dpr)), int(std::round(h / dpr))));
+}
+
+QImage TViewerPageView::PageImage(const QRect& area) const
+{
+    QImage img;
+    DrawArea(img, area.isNull() ? QRect(QPoint(0, 0), FPageSize) : area);
+    return img;
+}
+
+void TViewerPageView::DrawArea(QImage& img, const QRect& area) const
+{
+    const QRect r = area & QRect({0, 0}, FPageSize);
+    if (r.isEmpty()) {
+        img = QImage();
+        return;
+    }
+    // The same buffer from one zoom step to the next: a new one of tens of megabytes costs
+    // more than drawing into it.
+    if (img.size() != r.size() || img.format() != QImage::Format_ARGB32_Premultiplied)
+        img = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(1);
+    img.fill(Qt::white);
+    const TViewScale view = View();
+    const double dDevicePpi = view.DevicePixelsPerInch();
     {
         // Viewer mode: the page without grid or margin frame, drawn at the zoom and the
-        // screen's own resolution so that text stays crisp at any size.
-        QPainter p(&FImage);
+        // screen's own resolution so that text stays crisp at any size. Objects outside the
+        // area cost their layout only: the painter clips their pixels.
+        QPainter p(&img);
+        p.translate(-r.topLeft());
+        p.setClipRect(r);
         TQtGraphicsDevice dev(p, dDevicePpi, dDevicePpi);
         FDoc.Sheet().DrawPage(dev, view);
     }
-    FImage.setDevicePixelRatio(dpr);
-    setFixedSize(QSize(int(std::round(w / dpr)), int(std::round(h / dpr))));
+    img.setDevicePixelRatio(view.PixelRatio());
 }
 
 void TViewerPageView::DocumentReplaced()
@@ -138,8 +157,7 @@ void TViewerPageView::DocumentReplaced()
 void TViewerPageView::ShowPage(int nPage)
 {
     TCharacterSheet& sh = FDoc.Sheet();
-    if (nPage < 0 || nPage >= static_cast<int>(sh.Pages.size()) || nPage == sh.CurrentPage)
-        return;
+    if (nPage < 0 || nPage >= static_cast<int>(sh.Pages.size()) || nPage == sh.CurrentPage) return;
     if (FEditor && !CommitEdit()) return;
     sh.CurrentPage = nPage;
     SetHover(nullptr);
@@ -232,12 +250,7 @@ bool TViewerPageView::BeginEdit(TCSObject* o)
     if (nPage != FDoc.Sheet().CurrentPage) ShowPage(nPage);
     FFocused = o;
     FEditor = new TFieldEditor(FDoc.Sheet(), *o, PixelsPerInch(), this);
-    // Over the drawn field, its text where the page draws it; a list keeps the height of its
-    // drop-down button, and a very narrow box still gets a usable editor.
-    QRect r = EditorRect(*o, FEditor->LineHeight());
-    if (FEditor->List()) r.setHeight(std::max(r.height(), FEditor->Input()->sizeHint().height()));
-    r.setWidth(std::max(r.width(), 24));
-    FEditor->setGeometry(r);
+    PlaceEditor();
     connect(FEditor, &TFieldEditor::CommitRequested, this, [this] { CommitEdit(); });
     connect(FEditor, &TFieldEditor::CancelRequested, this, [this] { CancelEdit(); });
     connect(FEditor, &TFieldEditor::TabRequested, this, [this](bool b) { MoveFocus(b); });
@@ -246,6 +259,17 @@ bool TViewerPageView::BeginEdit(TCSObject* o)
     FEditor->setFocus(Qt::OtherFocusReason);
     emit StatusMessage(QString());
     return true;
+}
+
+void TViewerPageView::PlaceEditor()
+{
+    FEditor->SetPixelsPerInch(PixelsPerInch());
+    // Over the drawn field, its text where the page draws it; a list keeps the height of its
+    // drop-down button, and a very narrow box still gets a usable editor.
+    QRect r = EditorRect(FEditor->Object(), FEditor->LineHeight());
+    if (FEditor->List()) r.setHeight(std::max(r.height(), FEditor->Input()->sizeHint().height()));
+    r.setWidth(std::max(r.width(), 24));
+    FEditor->setGeometry(r);
 }
 
 bool TViewerPageView::CommitEdit()
@@ -352,12 +376,35 @@ void TViewerPageView::FocusChanged(QWidget*, QWidget* now)
     CommitEdit();
 }
 
-void TViewerPageView::paintEvent(QPaintEvent*)
+void TViewerPageView::paintEvent(QPaintEvent* e)
 {
-    if (FImage.devicePixelRatio() != devicePixelRatioF()) Render();
+    const double dpr = devicePixelRatioF();
+    if (FImageRatio != dpr) {
+        // Moved to a screen of another pixel ratio.
+        UpdatePageSize();
+        FImageValid = false;
+        FImageRatio = dpr;
+    }
+    // Only the part of the page that shows is drawn, with a quarter of a view more on each
+    // side so that scrolling a little reuses it: a whole page at 400 % would take hundreds of
+    // megabytes and most of a zoom step's time.
+    auto toDevice = [dpr](const QRect& r) {
+        return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
+    };
+    const QRect page({0, 0}, FPageSize);
+    const QRect visible = visibleRegion().boundingRect();
+    const QRect need = toDevice(visible.isEmpty() ? e->rect() : e->rect() & visible) & page;
+    if (!FImageValid || !FImageArea.contains(need)) {
+        QRect shown = visible.isEmpty() ? e->rect() : visible;
+        shown.adjust(-shown.width() / 4, -shown.height() / 4, shown.width() / 4,
+                     shown.height() / 4);
+        FImageArea = toDevice(shown) & page;
+        DrawArea(FImage, FImageArea);
+        FImageValid = true;
+    }
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(QPoint(0, 0), FImage);
+    p.fillRect(e->rect(), Qt::white);
+    p.drawImage(QPointF(FImageArea.topLeft()) / dpr, FImage);
     if (FFocused && !FEditor && hasFocus() && FDoc.PageOf(FFocused) == FDoc.Sheet().CurrentPage) {
         QPen pen(QColor(0, 90, 200), 1.5, Qt::DashLine);
         p.setPen(pen);

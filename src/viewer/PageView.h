@@ -31,8 +31,9 @@ public:
     TViewScale View() const;
     // Screen pixels (device-independent) per inch of the page.
     double PixelsPerInch() const;
-    // The page as last drawn, at the device pixel ratio.
-    const QImage& PageImage() const { return FImage; }
+    // The page, or the part of it in area (device pixels of the whole page), drawn anew as the
+    // view draws it, at the device pixel ratio. The view itself draws only what shows.
+    QImage PageImage(const QRect& area = QRect()) const;
 
     // Draws the current page again (after any change of the document).
     void Refresh();
@@ -82,7 +83,12 @@ protected:
     bool focusNextPrevChild(bool bNext) override;
 
 private:
-    void Render();
+    // The widget takes the page's size at the zoom (1 x 1 for a page that cannot be drawn).
+    void UpdatePageSize();
+    // Draws the part of the page in area (device pixels) into img, reusing its buffer.
+    void DrawArea(QImage& img, const QRect& area) const;
+    // Puts the open editor over its field at the current scale, in the font of that scale.
+    void PlaceEditor();
     void SetHover(TCSObject* o);
     void ChooseImage(TCSObject* o);
     void FocusChanged(QWidget* old, QWidget* now);
@@ -90,7 +96,11 @@ private:
 
     TViewerDocument& FDoc;
     double FZoom = 1.0;
-    QImage FImage;
+    QSize FPageSize; // device pixels; empty when the page cannot be drawn
+    QImage FImage;   // the part of the page in FImageArea, as last drawn
+    QRect FImageArea;
+    bool FImageValid = false;
+    double FImageRatio = 0;
     TCSObject* FFocused = nullptr;
     TCSObject* FHover = nullptr;
     TCSObject* FPressed = nullptr;

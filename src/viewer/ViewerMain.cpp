@@ -1,7 +1,7 @@
 #include "viewer/ViewerMain.h"
 
-#include "output/QtPdfExport.h"
 #include "model/files/CharacterFile.h"
+#include "output/QtPdfExport.h"
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
 #include "viewer/PageView.h"
@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -95,7 +96,9 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     FMRU.MenuItem3 = FMRUItems[2];
     FMRU.Divider = FMRUDivider;
     FMRU.Load();
-    resize(900, 1000);
+    // Never larger than the screen: on a high-resolution screen scaled by 2 a 1000-pixel
+    // window would not fit a 1080-pixel display.
+    resize(QSize(900, 1000).boundedTo(screen()->availableGeometry().size()));
     SyncTabs();
     UpdateCaption();
 }
@@ -298,10 +301,10 @@ bool TfrmViewerMain::SaveAs(const std::string& sTarget)
     if (sFile.empty()) {
         const TCharacterSheet& sh = FDoc.Sheet();
         QString sSuggested = QString::fromStdString(
-            !sh.DataFile.empty() ? sh.DataFile
-                                 : JoinPath(FSheetPath.empty() ? FEnv.Folders.Documents
-                                                               : FSheetPath,
-                                            ChangeFileExt(ExtractFileName(sh.FileName), ".chr")));
+            !sh.DataFile.empty()
+                ? sh.DataFile
+                : JoinPath(FSheetPath.empty() ? FEnv.Folders.Documents : FSheetPath,
+                           ChangeFileExt(ExtractFileName(sh.FileName), ".chr")));
         sFile = AskSaveFile("Save Character", kCharacterFilter, sSuggested);
         if (sFile.empty()) return false;
     }

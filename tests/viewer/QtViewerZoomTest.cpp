@@ -168,7 +168,14 @@ TEST_F(ViewerZoomTest, PageMatchesRenderAtTheSameResolution)
             const int nDiffer = DifferingPixels(shown, rendered);
             EXPECT_LE(nDiffer, shown.width() * shown.height() / 2000)
                 << "zoom " << z << " page " << nPage + 1 << " at " << nDpi << " DPI";
-            // The picture on screen is the page at that zoom.
+            // The view draws the part that shows: the same pixels as that part of the page.
+            const QRect part(shown.width() / 3, shown.height() / 4, shown.width() / 2,
+                             shown.height() / 3);
+            EXPECT_EQ(DifferingPixels(View().PageImage(part).convertToFormat(QImage::Format_ARGB32),
+                                      shown.copy(part)),
+                      0)
+                << z;
+            // The widget is the page at that zoom.
             EXPECT_EQ(View().width(), int(std::lround(Sheet().Width * 96 * z))) << z;
         }
     }
@@ -303,6 +310,22 @@ TEST_F(ViewerZoomTest, ZoomCommandsKeepThePointUnderTheMouse)
         EXPECT_NEAR(after.x(), sheet.x(), 1.5 / View().PixelsPerInch()) << expected;
         EXPECT_NEAR(after.y(), sheet.y(), 1.5 / View().PixelsPerInch()) << expected;
     }
+    // Zooming in far from the top-left corner needs more scrolling than the smaller page
+    // allowed.
+    W->Zoom().ZoomAt(1.25, {0, 0});
+    area.horizontalScrollBar()->setValue(0);
+    area.verticalScrollBar()->setValue(0);
+    const QPointF corner(vp->width() - 20, vp->height() - 20);
+    for (int i = 0; i < 4; ++i) {
+        const QPointF sheet = View().mapFrom(vp, corner) / View().PixelsPerInch();
+        QWheelEvent wheel(corner, vp->mapToGlobal(corner), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(vp, &wheel);
+        const QPointF after = View().mapFrom(vp, corner) / View().PixelsPerInch();
+        EXPECT_NEAR(after.x(), sheet.x(), 1.5 / View().PixelsPerInch()) << View().Zoom();
+        EXPECT_NEAR(after.y(), sheet.y(), 1.5 / View().PixelsPerInch()) << View().Zoom();
+    }
+
     // A wheel without Ctrl scrolls as ever.
     W->ActualSize();
     QWheelEvent plain(at, vp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
@@ -361,19 +384,27 @@ TEST_F(ViewerZoomTest, ZoomCommandsKeepThePointUnderTheMouse)
     EXPECT_EQ(box->currentText(), "200%");
 }
 
-// An open editor follows a zoom with what was typed so far, over its field at the new scale.
+// An open editor follows a zoom with what was typed so far, its cursor where it was, over its
+// field at the new scale and in the font of that scale.
 TEST_F(ViewerZoomTest, OpenEditorFollowsTheZoom)
 {
     TCSObject* o = Field("CharName");
     ASSERT_TRUE(View().BeginEdit(o));
-    QTest::keyClicks(View().Editor()->Line(), "Kim");
-    const double w = View().Editor()->width();
+    TFieldEditor* ed = View().Editor();
+    QTest::keyClicks(ed->Line(), "Kim");
+    ed->Line()->setCursorPosition(1);
+    const double w = ed->width();
+    const double font = QFontInfo(ed->Line()->font()).pixelSize();
     W->Zoom().ZoomAt(2.0, {10, 10});
-    ASSERT_TRUE(View().Editor());
-    EXPECT_EQ(&View().Editor()->Object(), o);
-    EXPECT_EQ(View().Editor()->Text(), "Kim");
-    EXPECT_NEAR(View().Editor()->width(), 2 * w, 2);
+    ASSERT_EQ(View().Editor(), ed);
+    EXPECT_EQ(ed->Text(), "Kim");
+    EXPECT_EQ(ed->Line()->cursorPosition(), 1);
+    EXPECT_TRUE(ed->Line()->hasFocus());
+    EXPECT_NEAR(ed->width(), 2 * w, 2);
+    EXPECT_NEAR(QFontInfo(ed->Line()->font()).pixelSize(), 2 * font, 1.5);
     EXPECT_EQ(o->FText, ""); // nothing stored until the player commits
+    QTest::keyClick(ed->Line(), Qt::Key_Return);
+    EXPECT_EQ(o->FText, "Kim");
 }
 
 // Zooming is a way of looking: a character opened, zoomed through every level and saved is
@@ -383,7 +414,9 @@ TEST_F(ViewerZoomTest, ZoomingChangesNoByteOfTheSavedCharacter)
     // Labels take the size of their text when first drawn (at 100 %), so both pages are
     // shown once before the file is written.
     View().ShowPage(1);
+    View().repaint();
     View().ShowPage(0);
+    View().repaint();
     const std::string sFile = Tmp.path().toStdString() + "/hero.chr";
     ASSERT_TRUE(W->SaveAs(sFile)) << W->LastError().toStdString();
     QFile f(QString::fromStdString(sFile));
