@@ -149,10 +149,11 @@ void TFieldEditor::SetText(const QString& s)
 QString TFieldEditor::Refusal(const TCSObject& o, const QString& sText)
 {
     // An empty numeric field is allowed: clearing a value is not a wrong number.
-    if (!o.FisNumeric || sText.trimmed().isEmpty() || IsFloatText(sText.toStdString())) return {};
+    if (!o.FisNumeric || sText.trimmed().isEmpty() || IsFloatText(sText.toStdString()))
+        return {};
     return QString("\"%1\" is not a number: %2 accepts numbers only")
-        .arg(sText,
-             o.FFieldName.empty() ? QString("this field") : QString::fromStdString(o.FFieldName));
+        .arg(sText, o.FFieldName.empty() ? QString("this field")
+                                         : QString::fromStdString(o.FFieldName));
 }
 
 bool TFieldEditor::eventFilter(QObject* obj, QEvent* e)

@@ -44,7 +44,8 @@ QString TViewerPageView::DefaultChooseImageFile(QWidget* parent)
     return dlg.selectedFiles().first();
 }
 
-TViewerPageView::TViewerPageView(TViewerDocument& doc, QWidget* parent) : QWidget(parent), FDoc(doc)
+TViewerPageView::TViewerPageView(TViewerDocument& doc, QWidget* parent)
+    : QWidget(parent), FDoc(doc)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -157,7 +158,8 @@ void TViewerPageView::DocumentReplaced()
 void TViewerPageView::ShowPage(int nPage)
 {
     TCharacterSheet& sh = FDoc.Sheet();
-    if (nPage < 0 || nPage >= static_cast<int>(sh.Pages.size()) || nPage == sh.CurrentPage) return;
+    if (nPage < 0 || nPage >= static_cast<int>(sh.Pages.size()) || nPage == sh.CurrentPage)
+        return;
     if (FEditor && !CommitEdit()) return;
     sh.CurrentPage = nPage;
     SetHover(nullptr);

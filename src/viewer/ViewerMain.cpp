@@ -1,7 +1,7 @@
 #include "viewer/ViewerMain.h"
 
-#include "model/files/CharacterFile.h"
 #include "output/QtPdfExport.h"
+#include "model/files/CharacterFile.h"
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
 #include "viewer/PageView.h"
@@ -301,10 +301,10 @@ bool TfrmViewerMain::SaveAs(const std::string& sTarget)
     if (sFile.empty()) {
         const TCharacterSheet& sh = FDoc.Sheet();
         QString sSuggested = QString::fromStdString(
-            !sh.DataFile.empty()
-                ? sh.DataFile
-                : JoinPath(FSheetPath.empty() ? FEnv.Folders.Documents : FSheetPath,
-                           ChangeFileExt(ExtractFileName(sh.FileName), ".chr")));
+            !sh.DataFile.empty() ? sh.DataFile
+                                 : JoinPath(FSheetPath.empty() ? FEnv.Folders.Documents
+                                                               : FSheetPath,
+                                            ChangeFileExt(ExtractFileName(sh.FileName), ".chr")));
         sFile = AskSaveFile("Save Character", kCharacterFilter, sSuggested);
         if (sFile.empty()) return false;
     }

@@ -13,9 +13,9 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
+#include "support/imaging/Bitmap.h"
 #include "rendering/device/KELDGraphics.h"
 #include "support/Numbers.h"
-#include "support/imaging/Bitmap.h"
 
 namespace ff {
 namespace {
