@@ -2,6 +2,7 @@
 // QT_SCALE_FACTOR=2): every click lands on the field drawn under it, the page matches
 // `folioforge-cli render` at the same resolution, editors lie exactly over their fields, the
 // point under the mouse stays put, and zooming changes no byte of a saved character.
+#include "ViewerTestFolders.h"
 #include "common/ScriptLogRecorder.h"
 #include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/QtImageCodec.h"
@@ -48,16 +49,8 @@ protected:
         InstallQtImageCodec();
         InstallQtScriptEngine();
         ASSERT_TRUE(Tmp.isValid());
-        const QString root = Tmp.path() + "/";
-        QDir().mkpath(root + "Sheets");
-        SheetFile = (root + "Sheets/example-sheet.csd").toStdString();
-        ASSERT_TRUE(QFile::copy(FF_TEST_DATA_DIR "/viewer/example-sheet.csd",
-                                QString::fromStdString(SheetFile)));
-        Env.Folders.ExePath = root.toStdString();
-        Env.Folders.Documents = (root + "docs/").toStdString();
-        Env.Folders.AppData = (root + "appdata/").toStdString();
-        Env.Folders.Temp = (root + "tmp/").toStdString();
-        Env.MRUIniFile = (root + "settings.ini").toStdString();
+        SheetFile = test::SetUpViewerFolders(Tmp.path() + "/", Env);
+        ASSERT_FALSE(SheetFile.empty());
         SetMessageHook([this](const TMessageRequest& r) {
             Messages.push_back(r.Text);
             return QMessageBox::Ok;
