@@ -143,8 +143,10 @@ void TfrmCSDesignMain::BuildMenus()
     FEditMenu->addSeparator();
     connect(FEditMenu, &QMenu::aboutToShow, this,
             [this] { FUndoAction->setEnabled(!CharSheet->UndoHistory.empty()); });
-    FSheetMenu = menuBar()->addMenu("Sheet");
-    FObjectMenu = menuBar()->addMenu("Object");
+    // Every menu has an access key (Alt+S, Alt+O), as Linux desktop programs do.
+    FViewMenu = menuBar()->addMenu("&View");
+    FSheetMenu = menuBar()->addMenu("&Sheet");
+    FObjectMenu = menuBar()->addMenu("&Object");
     FHelpMenu = menuBar()->addMenu("&Help");
     FDebugMenu = new QMenu("Debug", this); // never on the menu bar
     FObjectPopup = new QMenu(this);

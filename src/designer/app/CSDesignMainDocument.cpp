@@ -10,8 +10,10 @@
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/modal/ModalInputs.h"
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/settings/WindowLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +35,8 @@ const char* const kSheetFilter = "Character Sheet Definitions (*.csd);;All Files
 
 bool TfrmCSDesignMain::FormCreate(const QStringList& args)
 {
-    QApplication::setApplicationDisplayName(kAppTitle);
+    // Not Qt's application display name: Qt would append it to the caption set below.
+    SetApplicationTitle(kAppTitle);
     CS_DPI = 96;
     FExePath = FEnv.Folders.ExePath;
     LoadPreferences();
@@ -43,6 +46,7 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
         return false;
     }
     InitApp();
+    RestoreWindowLayout(*this, WindowLayoutStore());
     InitParams(args);
     UpdateFieldListBox();
     UpdateTestDate(*this);
@@ -92,6 +96,12 @@ void TfrmCSDesignMain::SavePreferences()
     FMRU.Save();
 }
 
+TWindowLayoutStore TfrmCSDesignMain::WindowLayoutStore() const
+{
+    // Beside the recent files, in the program's own settings.
+    return {FMRU.Organization, FMRU.Application};
+}
+
 void TfrmCSDesignMain::AssignFont(QWidget* w) const
 {
     if (w) w->setFont(font());
@@ -133,6 +143,7 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
     FWorkArea->setCurrentWidget(FDesignerPanel);
     SyncLists();
     RefreshDisplay();
+    UpdateRulers(); // the sheet's unit
     emit DocumentChanged();
 }
 
@@ -160,6 +171,7 @@ void TfrmCSDesignMain::NewDocument()
     SyncLists();
     UpdateFieldListBox();
     RefreshDisplay();
+    UpdateRulers();
     emit DocumentChanged();
 }
 
@@ -240,6 +252,7 @@ void TfrmCSDesignMain::FormClose()
     if (FClosed) return;
     FClosed = true;
     SavePreferences();
+    SaveWindowLayout(*this, WindowLayoutStore());
     for (auto& f : FCloseHandlers)
         f();
 }

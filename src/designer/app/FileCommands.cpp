@@ -53,7 +53,9 @@ void TfrmCSDesignMain::BuildFileMenu()
         });
         FInstalledItems.push_back(a);
     }
-    // Qt would otherwise not open an empty-looking submenu; one hidden item keeps it enabled.
+    // Listed again whenever the File menu opens: Qt does not open a submenu whose items are
+    // all hidden, so filling it only when it opens would never show a sheet installed since.
+    connect(FFileMenu, &QMenu::aboutToShow, this, &TfrmCSDesignMain::FillInstalledSheets);
     connect(FInstalledMenu, &QMenu::aboutToShow, this, &TfrmCSDesignMain::FillInstalledSheets);
     QAction* aOpen = FFileMenu->addAction(st->standardIcon(QStyle::SP_DialogOpenButton), "Open",
                                           this, &TfrmCSDesignMain::CmdOpen);
@@ -103,6 +105,8 @@ void TfrmCSDesignMain::FillInstalledSheets()
         FInstalledItems[i]->setText(QString::fromStdString(names[i]));
         FInstalledItems[i]->setVisible(true);
     }
+    // Greyed while there is nothing to open.
+    FInstalledMenu->menuAction()->setEnabled(!names.empty());
 }
 
 void TfrmCSDesignMain::CmdNew()
