@@ -5,6 +5,7 @@
 #include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/DrawingTools.h"
+#include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
 #include "designer/script/ScriptEditor.h"
@@ -134,6 +135,9 @@ void TfrmCSDesignMain::AppException(const QString& sMessage)
 
 void TfrmCSDesignMain::AfterDocumentLoaded()
 {
+    // Every label gets its measured size now, not when its page is first shown, so that
+    // saving does not depend on which pages were looked at.
+    TPageRenderer::LayOutLabels(*CharSheet);
     FScript->SetScript(QString::fromStdString(CharSheet->Script));
     UpdateCaption();
     SyncTabPages();
