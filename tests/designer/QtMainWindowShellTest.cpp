@@ -159,6 +159,29 @@ TEST_F(ShellTest, ViewFieldsBringsTheFoldedPanelBack)
     EXPECT_TRUE(fields->IsFolded());
 }
 
+TEST_F(ShellTest, CtrlPageKeysStepThroughTheTabsAndRoundTheEnds)
+{
+    ASSERT_TRUE(StartActive());
+    Sheet().NewPage();
+    w->SyncTabPages();
+    struct Step
+    {
+        Qt::Key Key;
+        int Tab; // 2 is the script
+    };
+    for (const Step& s : {Step{Qt::Key_PageDown, 1}, Step{Qt::Key_PageDown, 2},
+                          Step{Qt::Key_PageDown, 0}, Step{Qt::Key_PageUp, 2},
+                          Step{Qt::Key_PageUp, 1}}) {
+        // Sent where the focus is: the canvas, or the script editor once it is shown.
+        QTest::keyClick(QApplication::focusWidget(), s.Key, Qt::ControlModifier);
+        EXPECT_EQ(w->PageTabs()->currentIndex(), s.Tab);
+        EXPECT_EQ(w->ScriptPanel()->isVisible(), s.Tab == 2);
+        if (s.Tab < 2) {
+            EXPECT_EQ(Sheet().CurrentPage, s.Tab);
+        }
+    }
+}
+
 TEST_F(ShellTest, SizePlaceAndToolBarsAreRememberedBetweenRuns)
 {
     ASSERT_TRUE(StartActive());

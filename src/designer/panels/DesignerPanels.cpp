@@ -19,10 +19,13 @@ namespace {
 void InstallViewMenu(TfrmCSDesignMain& w, TFieldPanel& tree)
 {
     QMenu* view = w.ViewMenu();
-    QAction* fields = view->addAction("&Fields");
+    QAction* first = view->actions().value(0); // the window's own items follow
+    auto* fields = new QAction("&Fields", view);
     fields->setObjectName("actViewFields");
     fields->setCheckable(true);
-    QMenu* bars = view->addMenu("&Toolbars");
+    view->insertAction(first, fields);
+    auto* bars = new QMenu("&Toolbars", view);
+    view->insertMenu(first, bars);
     QObject::connect(fields, &QAction::triggered, &tree, [&tree](bool bShow) {
         if (bShow)
             tree.Expand();
