@@ -134,6 +134,16 @@ TEST_F(ShellTest, EditInstalledSheetListsASheetJustInstalled)
     // Choosing it opens the sheet.
     ASSERT_TRUE(ClickItem(installed, "mine.csd"));
     EXPECT_EQ(Sheet().FileName, w->SheetPath() + "mine.csd");
+
+    // A name with "&" shows as it is (not as an access key) and opens that file.
+    fs::copy_file(w->SheetPath() + "mine.csd", w->SheetPath() + "D&D.csd");
+    installed = HoverSubmenu(OpenMenu(w->menuBar(), "File"), "Edit Installed Sheet");
+    ASSERT_TRUE(installed);
+    QAction* dd = installed->actions().value(0);
+    ASSERT_TRUE(dd && dd->isVisible());
+    EXPECT_EQ(dd->text().toStdString(), "D&&D.csd");
+    QTest::mouseClick(installed, Qt::LeftButton, {}, installed->actionGeometry(dd).center());
+    EXPECT_EQ(Sheet().FileName, w->SheetPath() + "D&D.csd");
 }
 
 TEST_F(ShellTest, ViewFieldsBringsTheFoldedPanelBack)

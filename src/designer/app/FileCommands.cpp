@@ -49,7 +49,7 @@ void TfrmCSDesignMain::BuildFileMenu()
         QAction* a = FInstalledMenu->addAction(QString());
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, a] {
-            if (ConfirmDiscard()) OpenFile(FSheetPath + a->text().toStdString());
+            if (ConfirmDiscard()) OpenFile(FSheetPath + a->data().toString().toStdString());
         });
         FInstalledItems.push_back(a);
     }
@@ -102,7 +102,10 @@ void TfrmCSDesignMain::FillInstalledSheets()
         a->setVisible(false);
     const std::vector<std::string> names = ListFiles(FSheetPath, ".csd");
     for (std::size_t i = 0; i < names.size() && i < FInstalledItems.size(); ++i) {
-        FInstalledItems[i]->setText(QString::fromStdString(names[i]));
+        // Shown exactly as the file is named: "&" would otherwise mark an access key.
+        const QString sName = QString::fromStdString(names[i]);
+        FInstalledItems[i]->setText(QString(sName).replace("&", "&&"));
+        FInstalledItems[i]->setData(sName);
         FInstalledItems[i]->setVisible(true);
     }
     // Greyed while there is nothing to open.
