@@ -1,5 +1,6 @@
 // folioforge-cli: headless commands over the Folioforge core.
 #include "CliCommand.h"
+#include "support/Version.h"
 
 #include <QGuiApplication>
 #include <algorithm>
@@ -74,7 +75,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (sCommand == "--version") {
-        std::printf("folioforge-cli %s\n", FF_VERSION);
+        std::printf("folioforge-cli %s\n", ff::VersionText().c_str());
         return 0;
     }
     for (const auto& c : ff::cli::CliCommands()) {

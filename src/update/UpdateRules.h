@@ -2,6 +2,8 @@
 // the start-up schedule, the size text, the download target and the download limits.
 #pragma once
 
+#include "support/Version.h"
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -9,10 +11,11 @@
 
 namespace ff {
 
-// This program's identity towards the update service.
+// This program's identity towards the update service; the version parts come from the one
+// product version.
 inline constexpr const char* kUpdateProduct = "FG";
-inline constexpr const char* kUpdateMajorVersion = "2";
-inline constexpr const char* kUpdateBuild = "201b";
+inline constexpr const char* kUpdateMajorVersion = kProductMajorVersion;
+inline constexpr const char* kUpdateBuild = kProductBuild;
 inline constexpr const char* kUpdateDefaultChannel = "release";
 
 // What the service offers; members missing from the answer stay empty or 0.

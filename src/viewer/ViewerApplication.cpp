@@ -5,6 +5,7 @@
 #include "scripting/QtScriptEngine.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
+#include "support/Version.h"
 #include "viewer/ViewerMain.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/script/KELDScripterDebug.h"
@@ -72,7 +73,7 @@ int RunViewer(int argc, char** argv)
         return 0;
     }
     if (args.bVersion) {
-        std::printf("Quillbox2 %s\n", FF_VERSION);
+        std::printf("Quillbox2 %s\n", VersionText().c_str());
         return 0;
     }
     if (!args.Error.empty()) {
@@ -83,7 +84,7 @@ int RunViewer(int argc, char** argv)
     QApplication::setOrganizationName("KELD Software");
     QApplication::setApplicationName("Quillbox");
     QApplication::setApplicationDisplayName("Quillbox");
-    QApplication::setApplicationVersion(FF_VERSION);
+    QApplication::setApplicationVersion(kProductVersion);
     DecimalSeparator = QLocale::system().decimalPoint().at(0).toLatin1();
     if (DecimalSeparator == 0) DecimalSeparator = '.';
     CS_DPI = 96;

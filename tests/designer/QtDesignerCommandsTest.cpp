@@ -20,6 +20,7 @@
 #include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "support/Version.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -621,6 +622,9 @@ TEST_F(MainWindowTest, DialogCommands)
         auto& dlg = static_cast<TfrmCSAbout&>(d);
         EXPECT_EQ(dlg.windowTitle(), "About KELD Folioforge");
         EXPECT_EQ(dlg.lVersion->text(), "version 2.01b");
+        // The build's commit, as --version prints it.
+        EXPECT_EQ(dlg.lNotice->text().contains(QString("commit ") + BuildCommit() + "."),
+                  *BuildCommit() != 0);
         return int(QDialog::Accepted);
     });
     const int shown = script.DialogsShown;

@@ -5,6 +5,7 @@
 #include "rendering/device/QtGraphicsDevice.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
+#include "support/Version.h"
 #include "widgets/modal/ModalHook.h"
 
 #include <QLocale>
@@ -61,14 +62,14 @@ int RunDesigner(int argc, char** argv)
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("folioforge %s\n", FF_VERSION);
+            std::printf("folioforge %s\n", VersionText().c_str());
             return 0;
         }
     }
     TDesignerApplication app(argc, argv);
     TDesignerApplication::setOrganizationName("KELD Software");
     TDesignerApplication::setApplicationName("Folioforge");
-    TDesignerApplication::setApplicationVersion(FF_VERSION);
+    TDesignerApplication::setApplicationVersion(kProductVersion);
     DecimalSeparator = QLocale::system().decimalPoint().at(0).toLatin1();
     if (DecimalSeparator == 0) DecimalSeparator = '.';
     InstallQtImageCodec();

@@ -3,7 +3,9 @@
 #include "designer/canvas/PageView.h"
 #include "designer/commands/DesignerCommands.h"
 #include "designer/dialogs/AboutDialog.h"
+#include "support/Version.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/settings/SheetDirectory.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -33,7 +35,7 @@ void About(TfrmCSDesignMain& w)
 {
     auto& dlg = DialogOf<TfrmCSAbout>(w);
     dlg.AppName = "KELD Folioforge";
-    dlg.AppVersion = "2.01b";
+    dlg.AppVersion = kProductVersion;
     dlg.AppEngineVersion = 1.0;
     dlg.Refresh();
     dlg.Execute();

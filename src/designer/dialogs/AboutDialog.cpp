@@ -1,5 +1,7 @@
 #include "designer/dialogs/AboutDialog.h"
 
+#include "support/Version.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,8 +18,11 @@ TfrmCSAbout::TfrmCSAbout(QWidget* owner) : TModalForm(owner)
     big.setBold(true);
     lAppName->setFont(big);
     lVersion = new QLabel(this);
-    lNotice = new QLabel("Free software under the GNU General Public License, version 3 or "
-                         "later; it comes without any warranty.",
+    // The commit tells builds of one version apart, as --version does.
+    const QString sCommit = QString::fromUtf8(BuildCommit());
+    lNotice = new QLabel((sCommit.isEmpty() ? QString() : "Built from commit " + sCommit + ". ") +
+                             "Free software under the GNU General Public License, version 3 or "
+                             "later; it comes without any warranty.",
                          this);
     lNotice->setWordWrap(true);
     bOk = new QPushButton("&Ok", this);
