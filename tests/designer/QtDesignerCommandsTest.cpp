@@ -730,12 +730,21 @@ TEST_F(MainWindowTest, HelpContentsOpensTheGuideAndDpiReportsTheScreen)
     Action("Contents...")->trigger();
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(script.LastMessage().startsWith("The user guide was not found"));
+    // Installed: the guide lies in <prefix>/share/folioforge/ for the program in <prefix>/bin/.
+    QDir().mkpath(dir.filePath("share/folioforge"));
+    QFile installed(dir.filePath(QString("share/folioforge/") + UserGuideFileName));
+    ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+    installed.close();
+    Action("Contents...")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toLocalFile(), installed.fileName());
+    // One beside the program (a build folder) comes first.
     QFile guide(dir.filePath(QString("exe/") + UserGuideFileName));
     ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
     guide.close();
     Action("Contents...")->trigger();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].toLocalFile(), guide.fileName());
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1].toLocalFile(), guide.fileName());
     QFile chm(dir.filePath("exe/Folioforge2.chm"));
     ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
     chm.close();

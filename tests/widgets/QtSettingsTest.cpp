@@ -18,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace ff;
@@ -160,6 +161,34 @@ TEST_F(SettingsTest, FirstStartSeedsTheSheetDirectoryOnce)
     EXPECT_FALSE(CreateSheetDirectory(Dir() + "file/Sheets/", f));
 }
 
+TEST_F(SettingsTest, AProgramInstalledUnderAPrefixFindsItsFilesInShareFolioforge)
+{
+    // <prefix>/bin/folioforge with <prefix>/share/folioforge/ beside it, as the package has it.
+    TAppFolders f{Dir() + "usr/bin/", Dir() + "docs/", Dir() + "data/", Dir() + "tmp/"};
+    fs::create_directories(f.ExePath);
+    EXPECT_TRUE(PortableLocationPossible(f)); // nothing installed yet: a folder of its own
+    Put(Dir() + "usr/share/folioforge/examples/example-sheet.csd", "example");
+    Put(Dir() + "usr/share/folioforge/examples/weapons.csv", "csv");
+    Put(f.ExePath + "beside.csd", "beside");
+    EXPECT_EQ(InstalledDataPath(f), Dir() + "usr/share/folioforge/");
+    EXPECT_EQ(ProgramDataFolders(f),
+              (std::vector<std::string>{f.ExePath, Dir() + "usr/share/folioforge/"}));
+    EXPECT_FALSE(PortableLocationPossible(f));
+
+    // The first start seeds the sheet directory with the installed example sheets too.
+    const std::string sheets = DesktopSheetPath(f);
+    ASSERT_TRUE(CreateSheetDirectory(sheets, f));
+    EXPECT_EQ(ListFiles(sheets, ""), (std::vector<std::string>{"beside.csd", "example-sheet.csd"}));
+    EXPECT_EQ(Slurp(sheets + "example-sheet.csd"), "example");
+
+    // A program folder that cannot be written cannot keep "Sheets" either (root writes anyway).
+    TAppFolders g{Dir() + "ro/", Dir() + "docs/", Dir() + "data/", Dir() + "tmp/"};
+    fs::create_directories(g.ExePath);
+    fs::permissions(g.ExePath, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(PortableLocationPossible(g), geteuid() == 0);
+    fs::permissions(g.ExePath, fs::perms::owner_all);
+}
+
 TEST_F(SettingsTest, RecentFilesRules)
 {
     QAction a1, a2, a3, div;
@@ -222,6 +251,7 @@ TEST_F(SettingsTest, RecentFilesLiveInTheNativeSettings)
 TEST_F(SettingsTest, LocationWindowOutcome)
 {
     TAppFolders f{Dir() + "exe/", Dir() + "docs/", Dir() + "data/", Dir() + "tmp/"};
+    fs::create_directories(f.ExePath);
     struct Case
     {
         int Click; // panel clicked before Continue, 0 for none
@@ -255,6 +285,33 @@ TEST_F(SettingsTest, LocationWindowOutcome)
         return 0;
     });
     EXPECT_EQ(ChooseSheetDirectory(f, nullptr), PortableSheetPath(f));
+    SetDialogHook(old);
+}
+
+TEST_F(SettingsTest, AnInstalledProgramOffersNoPortableLocation)
+{
+    TAppFolders f{Dir() + "usr/bin/", Dir() + "docs/", Dir() + "data/", Dir() + "tmp/"};
+    fs::create_directories(f.ExePath);
+    fs::create_directories(InstalledDataPath(f));
+    int shown = 0;
+    auto old = SetDialogHook([&](QDialog& d) {
+        ++shown;
+        auto& w = dynamic_cast<TfrmSheetLocation&>(d);
+        EXPECT_TRUE(w.Panel(1)->isEnabled());
+        EXPECT_FALSE(w.Panel(2)->isEnabled());
+        EXPECT_EQ(w.Panel(1)->Note(), "");
+        EXPECT_EQ(w.Panel(2)->Note(), "Not available for this installation: the program's "
+                                      "folder cannot keep sheets.");
+        QTest::mouseClick(w.Panel(2), Qt::LeftButton);
+        w.SelectPanel(2);
+        EXPECT_EQ(w.SelectedIndex, 1);
+        EXPECT_TRUE(w.Panel(1)->Selected);
+        EXPECT_FALSE(w.Panel(2)->Selected);
+        w.ContinueButton()->click();
+        return w.result();
+    });
+    EXPECT_EQ(ChooseSheetDirectory(f, nullptr), DesktopSheetPath(f));
+    EXPECT_EQ(shown, 1);
     SetDialogHook(old);
 }
 

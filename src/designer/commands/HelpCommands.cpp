@@ -19,16 +19,21 @@ namespace {
 
 void Contents(TfrmCSDesignMain& w)
 {
-    const QString exe = QString::fromStdString(w.ExePath());
-    // A help file of an older installation wins; otherwise the bundled guide.
-    for (const QString& name : {QString("Folioforge2.chm"), QString(UserGuideFileName)}) {
-        if (QFileInfo::exists(exe + name)) {
-            OpenUrl(QUrl::fromLocalFile(exe + name));
-            return;
+    const std::vector<std::string> folders = ProgramDataFolders(w.Environment().Folders);
+    // A help file of an older installation beside the program wins; otherwise the bundled
+    // guide, beside the program in a build folder or in the installation's data folder.
+    for (const char* name : {"Folioforge2.chm", UserGuideFileName}) {
+        for (const std::string& sFolder : folders) {
+            const QString file = QString::fromStdString(sFolder) + name;
+            if (QFileInfo::exists(file)) {
+                OpenUrl(QUrl::fromLocalFile(file));
+                return;
+            }
         }
     }
     ShowMessageBox(&w, QMessageBox::Information, "KELD Folioforge",
-                   "The user guide was not found beside the program: " + exe + UserGuideFileName);
+                   "The user guide was not found beside the program: " +
+                       QString::fromStdString(w.ExePath()) + UserGuideFileName);
 }
 
 void About(TfrmCSDesignMain& w)

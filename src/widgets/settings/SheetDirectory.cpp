@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -64,6 +65,22 @@ std::string LegacyDefinitionsPath(const TAppFolders& f)
     return f.AppData + "KELD/Character Sheet Definitions/";
 }
 
+std::string InstalledDataPath(const TAppFolders& f)
+{
+    return IncludeTrailingSlash(
+        QDir::cleanPath(QString::fromStdString(f.ExePath + "../share/folioforge")).toStdString());
+}
+
+std::vector<std::string> ProgramDataFolders(const TAppFolders& f)
+{
+    return {f.ExePath, InstalledDataPath(f)};
+}
+
+bool PortableLocationPossible(const TAppFolders& f)
+{
+    return !IsDir(InstalledDataPath(f)) && QFileInfo(QString::fromStdString(f.ExePath)).isWritable();
+}
+
 std::string FindSheetDirectory(const TAppFolders& f)
 {
     if (IsDir(PortableSheetPath(f))) return PortableSheetPath(f);
@@ -112,11 +129,12 @@ bool CreateSheetDirectory(const std::string& sSheetPath, const TAppFolders& f)
     if (!IsDir(sSheetPath)) return false;
     if (!f.AppData.empty() && IsDir(LegacyDefinitionsPath(f)))
         CopyDirectoryTree(LegacyDefinitionsPath(f), sSheetPath);
-    for (const std::string& name : ListFiles(f.ExePath, ".csd")) {
-        const fs::path target = fs::path(sSheetPath + name);
-        std::error_code ec2;
-        if (!fs::exists(target, ec2))
-            fs::copy_file(fs::path(f.ExePath + name), target, ec2);
+    for (const std::string& sFrom : {f.ExePath, InstalledDataPath(f) + "examples/"}) {
+        for (const std::string& name : ListFiles(sFrom, ".csd")) {
+            const fs::path target = fs::path(sSheetPath + name);
+            std::error_code ec2;
+            if (!fs::exists(target, ec2)) fs::copy_file(fs::path(sFrom + name), target, ec2);
+        }
     }
     return true;
 }

@@ -27,13 +27,25 @@ std::string DesktopSheetPath(const TAppFolders& f);
 // Definitions an older installation left below the application data.
 std::string LegacyDefinitionsPath(const TAppFolders& f);
 
+// The data folder of a program installed under a prefix: <prefix>/bin/program has its guide
+// and example sheets in <prefix>/share/folioforge/.
+std::string InstalledDataPath(const TAppFolders& f);
+
+// The folders that hold the program's own files (the guide), in the order they are searched:
+// beside the program (a build folder, a portable copy), then the installation's data folder.
+std::vector<std::string> ProgramDataFolders(const TAppFolders& f);
+
+// False when "Sheets" cannot be made beside the program: it is installed under a prefix (its
+// data folder exists) or its folder cannot be written.
+bool PortableLocationPossible(const TAppFolders& f);
+
 // The existing sheet directory, first match wins; empty when neither exists.
 std::string FindSheetDirectory(const TAppFolders& f);
 
 // Seeds a sheet directory on first start: does nothing when it exists; otherwise creates it with
 // its parents and, only when that worked, copies the legacy definitions tree and then every
-// "*.csd" beside the program that is not already there. False when it had to be created and
-// could not be.
+// "*.csd" beside the program, and of the installation's examples folder, that is not already
+// there. False when it had to be created and could not be.
 bool CreateSheetDirectory(const std::string& sSheetPath, const TAppFolders& f);
 
 // The bare names of the files in sDir whose names end in sSuffix (compared ignoring case),

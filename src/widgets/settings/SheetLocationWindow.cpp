@@ -35,16 +35,31 @@ TLocationPanel::TLocationPanel(int nTag, const QString& sTitle, const QString& s
     title->setFont(f);
     auto* text = new QLabel(sText, this);
     text->setWordWrap(true);
+    FNote = new QLabel(this);
+    FNote->setWordWrap(true);
+    FNote->hide();
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(12, 10, 12, 10);
     lay->addWidget(title);
     lay->addWidget(text);
+    lay->addWidget(FNote);
     lay->addStretch();
     for (QLabel* l : {title, text}) {
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }
     setMinimumSize(260, 130);
+}
+
+void TLocationPanel::SetNote(const QString& sNote)
+{
+    FNote->setText(sNote);
+    FNote->setVisible(!sNote.isEmpty());
+}
+
+QString TLocationPanel::Note() const
+{
+    return FNote->isHidden() ? QString() : FNote->text();
 }
 
 void TLocationPanel::paintEvent(QPaintEvent*)
@@ -107,8 +122,20 @@ TfrmSheetLocation::TfrmSheetLocation(QWidget* parent) : QDialog(parent)
     SelectPanel(1);
 }
 
+void TfrmSheetLocation::SetPortablePossible(bool bPossible)
+{
+    TLocationPanel* portable = FPanels[1];
+    if (portable->isEnabled() == bPossible) return;
+    portable->setEnabled(bPossible);
+    portable->SetNote(bPossible ? QString()
+                                : "Not available for this installation: the program's folder "
+                                  "cannot keep sheets.");
+    if (!bPossible && SelectedIndex == 2) SelectPanel(1);
+}
+
 void TfrmSheetLocation::SelectPanel(int nTag)
 {
+    if (TLocationPanel* p = Panel(nTag); p && !p->isEnabled()) return;
     SelectedIndex = nTag;
     for (TLocationPanel* p : FPanels) {
         p->Selected = p->Tag() == nTag;
@@ -126,6 +153,7 @@ std::string ChooseSheetDirectory(const TAppFolders& f, QWidget* parent)
     std::string s = FindSheetDirectory(f);
     if (!s.empty()) return s;
     TfrmSheetLocation dlg(parent);
+    dlg.SetPortablePossible(PortableLocationPossible(f));
     if (QScreen* scr = dlg.screen()) {
         dlg.adjustSize();
         dlg.move(scr->availableGeometry().center() - dlg.rect().center());

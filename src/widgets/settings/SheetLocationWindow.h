@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <string>
 
+class QLabel;
 class QPushButton;
 
 namespace ff {
@@ -19,8 +20,12 @@ public:
 
     int SelectedIndex = 1; // 1 desktop, 2 portable
 
-    // What a click on the panel with this tag does (also used by tests).
+    // What a click on the panel with this tag does (also used by tests); a disabled panel
+    // cannot be chosen.
     void SelectPanel(int nTag);
+    // An installed program has no folder of its own to keep sheets in: the portable panel is
+    // then disabled and says why.
+    void SetPortablePossible(bool bPossible);
     TLocationPanel* Panel(int nTag) const;
     QPushButton* ContinueButton() const { return FContinue; }
 
@@ -37,6 +42,9 @@ public:
     TLocationPanel(int nTag, const QString& sTitle, const QString& sText, QWidget* parent);
     int Tag() const { return FTag; }
     bool Selected = false;
+    // A line below the text, such as why the panel is disabled; empty hides it.
+    void SetNote(const QString& sNote);
+    QString Note() const;
 
 signals:
     void Clicked(int nTag);
@@ -48,6 +56,7 @@ protected:
 
 private:
     int FTag;
+    QLabel* FNote = nullptr;
 };
 
 // Start-up step 1: the sheet directory, asking with the location window when neither one
