@@ -16,6 +16,8 @@ packages=(
   chromium openssl python3
   shared-mime-info libglib2.0-bin
   xdotool
+  appstream help2man dpkg-dev file
+  debootstrap
 )
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Desktop integration as installed by `cmake --install`: the launcher entry passes
-# desktop-file-validate, the file types are well-formed shared-mime-info XML that the MIME
-# database compiles, and files are then recognised by name and by their signature alone.
+# Desktop integration as installed by `cmake --install`: the launcher entries pass
+# desktop-file-validate, the software-centre data passes appstreamcli validate and names them,
+# the file types are well-formed shared-mime-info XML that the MIME database compiles, and files
+# are then recognised by name and by their signature alone.
 set -u
 BUILD="$1"
 failures=0
@@ -16,19 +17,39 @@ fail() {
 cmake --install "$BUILD" --prefix "$tmp/prefix" --component desktop >"$tmp/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$tmp/install.log")"
 share="$tmp/prefix/share"
-desktop="$share/applications/folioforge.desktop"
 mime="$share/mime/packages/folioforge.xml"
 icon="$share/icons/hicolor/scalable/apps/folioforge.svg"
-for f in "$desktop" "$mime" "$icon"; do
+metainfo="$share/metainfo/org.folioforge.folioforge.metainfo.xml"
+for f in "$mime" "$icon" "$metainfo"; do
     [[ -f "$f" ]] || fail "not installed: ${f#"$tmp/prefix/"}"
 done
 
-# The launcher entry: no errors, warnings or hints.
-out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed: $out"
-[[ -z "$out" ]] && [[ -f "$desktop" ]] || fail "desktop-file-validate says: $out"
-grep -qx 'Exec=folioforge %f' "$desktop" || fail "the entry does not start folioforge with a file"
-grep -qx 'Icon=folioforge' "$desktop" || fail "the entry names another icon"
-grep -qx 'MimeType=application/x-folioforge-sheet;' "$desktop" || fail "the entry claims no .csd"
+# The launcher entries (entry, program, file type it opens): no errors, warnings or hints.
+for t in "folioforge.desktop folioforge sheet" "quillbox2.desktop Quillbox2 character"; do
+    read -r entry program kind <<<"$t"
+    desktop="$share/applications/$entry"
+    [[ -f "$desktop" ]] || { fail "not installed: $entry"; continue; }
+    out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate $entry failed: $out"
+    [[ -z "$out" ]] || fail "desktop-file-validate $entry says: $out"
+    grep -qx "Exec=$program %f" "$desktop" || fail "$entry does not start $program with a file"
+    grep -qx "TryExec=$program" "$desktop" || fail "$entry does not look for $program"
+    grep -qx 'Icon=folioforge' "$desktop" || fail "$entry names another icon"
+    grep -qx "MimeType=application/x-folioforge-$kind;" "$desktop" || fail "$entry claims no $kind"
+done
+
+# The software-centre data: valid (pedantic hints included), of this version, launching the two
+# installed entries and naming the three programs.
+out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || fail "appstreamcli validate failed: $out"
+grep -qE '^[IWE]: |^P: ' <<<"$out" && fail "appstreamcli validate says: $out"
+ax() { xmllint --xpath "$1" "$metainfo" 2>/dev/null; }
+[[ "$(ax 'string(/component/releases/release[1]/@version)')" == "${FF_PRODUCT_VERSION:?not set}" ]] ||
+    fail "the metainfo's release is $(ax 'string(/component/releases/release[1]/@version)'), not $FF_PRODUCT_VERSION"
+for entry in $(ax '/component/launchable/text()'); do
+    [[ -f "$share/applications/$entry" ]] || fail "the metainfo launches $entry, which is not installed"
+done
+[[ "$(ax 'count(/component/launchable)')" == 2 ]] || fail "the metainfo does not launch both programs"
+[[ "$(ax '/component/provides/binary/text()' | LC_ALL=C sort | tr '\n' ' ')" == "Quillbox2 folioforge folioforge-cli " ]] ||
+    fail "the metainfo provides other programs: $(ax '/component/provides/binary/text()')"
 
 # The icon is our own well-formed SVG.
 xmllint --noout "$icon" 2>"$tmp/svg.err" || fail "the icon is not well-formed: $(cat "$tmp/svg.err")"
