@@ -7,7 +7,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 CTEST_FLAGS ?= --output-on-failure -j $(JOBS)
 
-.PHONY: all deps configure build run test test-asan bench fuzz format clean
+.PHONY: all deps configure build run test test-asan package check-package bench fuzz format clean
 
 all: build
 
@@ -37,6 +37,14 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest $(CTEST_FLAGS)
+
+# The Debian package of the build: $(BUILD)/folioforge_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack
+
+# Installs that package into a bare Debian 12 root and uses the installed programs there.
+check-package: package
+	bash scripts/check-package-debian.sh $(BUILD)
 
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD)
