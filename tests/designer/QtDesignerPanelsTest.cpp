@@ -27,8 +27,8 @@ using namespace ff;
 
 namespace {
 
-TCSObject* AddObject(TCharacterSheetPage& page, int nType, const std::string& sName,
-                     double x = 1, double y = 1)
+TCSObject* AddPanelObject(TCharacterSheetPage& page, int nType, const std::string& sName,
+                          double x = 1, double y = 1)
 {
     auto o = NewCSObject(nType);
     o->FFieldName = sName;
@@ -63,9 +63,9 @@ struct ToolbarFixture : ::testing::Test
         bars->AddTo(win);
         win.resize(2400, 500); // room for every toolbar on one row: no control in an overflow
         TCharacterSheetPage& page = *cs.Pages[0];
-        a = AddObject(page, CS_EDIT, "Str");
-        b = AddObject(page, CS_LABEL, "Title");
-        c = AddObject(page, CS_BOX, "Frame");
+        a = AddPanelObject(page, CS_EDIT, "Str");
+        b = AddPanelObject(page, CS_LABEL, "Title");
+        c = AddPanelObject(page, CS_BOX, "Frame");
         a->FSelected = b->FSelected = true;
     }
 };
@@ -101,7 +101,7 @@ TEST(LineThickness, RowsArePaintedAsLinesOfTheirWidth)
         EXPECT_GE(black, 7);
         EXPECT_LE(black, 9);
         EXPECT_EQ(img.pixel(30, 8), qRgb(0, 0, 0));
-        EXPECT_EQ(img.pixel(1, 8), qRgb(0, 0, 0)); // from the left edge
+        EXPECT_EQ(img.pixel(1, 8), qRgb(0, 0, 0));  // from the left edge
         EXPECT_EQ(img.pixel(59, 8), qRgb(0, 0, 0)); // to the right edge
     }
     // One point is a thin line.
@@ -273,7 +273,7 @@ TEST_F(ToolbarFixture, SetSelectedSpecsPerKind)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Kind);
         cs.SelectAllGlobal(false);
-        TCSObject* o = AddObject(*cs.Pages[0], k.Kind, "Obj");
+        TCSObject* o = AddPanelObject(*cs.Pages[0], k.Kind, "Obj");
         o->FText = "hello";
         o->FFieldSource = "1+1";
         o->FSelected = true;
@@ -283,8 +283,7 @@ TEST_F(ToolbarFixture, SetSelectedSpecsPerKind)
         EXPECT_EQ(bars->edFieldText->text(), k.TextOn ? "hello" : "");
         EXPECT_EQ(bars->edFieldSource->isEnabled(), k.SourceOn);
         EXPECT_EQ(bars->bEditSource->isEnabled(), k.SourceOn);
-        EXPECT_EQ(bars->edFieldSource->text(),
-                  k.SourceOn || k.Kind == CS_IMAGESELECT ? "1+1" : "");
+        EXPECT_EQ(bars->edFieldSource->text(), k.SourceOn || k.Kind == CS_IMAGESELECT ? "1+1" : "");
         EXPECT_EQ(bars->cmbLists->isEnabled(), k.ListOn);
     }
 }
@@ -465,10 +464,10 @@ struct TreeFixture : ::testing::Test
         cs.NewPage();
         cs.Pages[1]->Name = "Skills";
         cs.CurrentPage = 0;
-        p1a = AddObject(*cs.Pages[0], CS_EDIT, "Str");
-        p1b = AddObject(*cs.Pages[0], CS_CHECKBOX, "Proficient", 3, 3);
-        unnamed = AddObject(*cs.Pages[0], CS_LABEL, "");
-        p3a = AddObject(*cs.Pages[2], CS_IMAGE, "Portrait", 4, 4);
+        p1a = AddPanelObject(*cs.Pages[0], CS_EDIT, "Str");
+        p1b = AddPanelObject(*cs.Pages[0], CS_CHECKBOX, "Proficient", 3, 3);
+        unnamed = AddPanelObject(*cs.Pages[0], CS_LABEL, "");
+        p3a = AddPanelObject(*cs.Pages[2], CS_IMAGE, "Portrait", 4, 4);
         TPanelCallbacks cb;
         cb.RefreshDisplay = [this] { ++nRefresh; };
         cb.ShowPage = [this](int p) { cs.CurrentPage = p; };
@@ -614,9 +613,9 @@ TEST(FieldDrop, ObjectsOfAnotherPageMoveToTheCurrentPageCentredOnTheDrop)
 {
     TCharacterSheet cs;
     cs.NewPage();
-    TCSObject* a = AddObject(*cs.Pages[1], CS_EDIT, "A", 1, 1);  // 1..2 x 1..1.5
-    TCSObject* b = AddObject(*cs.Pages[1], CS_BOX, "B", 3, 2);   // 3..4 x 2..2.5
-    TCSObject* c = AddObject(*cs.Pages[0], CS_LABEL, "C", 0, 0); // already here
+    TCSObject* a = AddPanelObject(*cs.Pages[1], CS_EDIT, "A", 1, 1);  // 1..2 x 1..1.5
+    TCSObject* b = AddPanelObject(*cs.Pages[1], CS_BOX, "B", 3, 2);   // 3..4 x 2..2.5
+    TCSObject* c = AddPanelObject(*cs.Pages[0], CS_LABEL, "C", 0, 0); // already here
     cs.CurrentPage = 0;
     DropFieldObjects(cs, {a, b}, 5, 5);
     ASSERT_EQ(cs.Pages[0]->Objects.size(), 3u);

@@ -2,6 +2,7 @@
 // placeholders, the two messages, damaged files that are refused without touching the open
 // sheet, and saves that never lose the previous file.
 #include "PersistTestUtil.h"
+#include "common/RecordingSink.h"
 
 #include "model/ModelTestUtil.h"
 #include "persistence/AppStreamWriter.h"
@@ -20,15 +21,6 @@ using namespace test;
 const char* const kNewerViewer =
     "This file was created by a newer version of the viewer, and cannot be opened";
 const std::string kPng("\x89PNG\r\n\x1A\n\0\xFF", 10);
-
-class TRecordingSink : public TMessageSink
-{
-public:
-    TRecordingSink() { SetMessageSink(this); }
-    ~TRecordingSink() override { SetMessageSink(nullptr); }
-    void ShowMessage(const std::string& sText) override { Messages.push_back(sText); }
-    std::vector<std::string> Messages;
-};
 
 // Front: a title label, the edit Str, the check box Brave, the image-select Portrait, a named
 // box and an unnamed edit; Back: the edit Notes, the check box Tired and a button.

@@ -1,6 +1,7 @@
 // The sheet definition file: exact bytes, round trips of every kind and field, version
 // branches, design versus viewer mode, and what failed loads and saves leave behind.
 #include "PersistTestUtil.h"
+#include "common/RecordingSink.h"
 #include "common/FieldDump.h"
 
 #include "expression/KELDExpression.h"
@@ -22,15 +23,6 @@ using namespace test;
 
 const char* const kNewer =
     "This file was created by a newer version of the designer, and cannot be opened";
-
-class TRecordingSink : public TMessageSink
-{
-public:
-    TRecordingSink() { SetMessageSink(this); }
-    ~TRecordingSink() override { SetMessageSink(nullptr); }
-    void ShowMessage(const std::string& sText) override { Messages.push_back(sText); }
-    std::vector<std::string> Messages;
-};
 
 // The fields an object record stores, plus its type.
 std::string DumpStored(const TCSObject& o)

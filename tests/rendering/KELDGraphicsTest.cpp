@@ -12,6 +12,7 @@
 namespace ff {
 namespace {
 
+using test::Bounds;
 using test::TRecord;
 using test::TRecordingDevice;
 using K = TRecord::TKind;
@@ -22,11 +23,6 @@ protected:
     test::TGraphicsSettingsScope settings;
     TRecordingDevice dev;
 };
-
-TRectF Bounds(const TRecord* r)
-{
-    return r->Path.Bounds();
-}
 
 bool AllGdi(const TRecordingDevice& d)
 {

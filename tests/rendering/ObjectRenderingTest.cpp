@@ -13,13 +13,14 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
-#include "support/imaging/Bitmap.h"
 #include "rendering/device/KELDGraphics.h"
 #include "support/Numbers.h"
+#include "support/imaging/Bitmap.h"
 
 namespace ff {
 namespace {
 
+using test::Bounds;
 using test::TRecord;
 using test::TRecordingDevice;
 using K = TRecord::TKind;
@@ -48,11 +49,6 @@ protected:
     TCSDrawParams print; // a viewer or printer without highlighting
     TCSDrawParams design{0, 0xBFBFFF, true, false, false};
 };
-
-TRectF Bounds(const TRecord* r)
-{
-    return r->Path.Bounds();
-}
 
 TEST_F(ObjectRenderingTest, LinesNeedTwoPointsAndOrthogonalLinesSnap)
 {

@@ -10,11 +10,11 @@
 namespace ff {
 namespace {
 
-constexpr TArgb White = 0xFFFFFFFF;
+constexpr TArgb WhitePaper = 0xFFFFFFFF;
 
 struct TCanvas
 {
-    explicit TCanvas(int w = 200, int h = 100) : Bmp(w, h, White) {}
+    explicit TCanvas(int w = 200, int h = 100) : Bmp(w, h, WhitePaper) {}
     TBitmap Bmp;
     std::unique_ptr<TQtBitmapDevice> Dev = std::make_unique<TQtBitmapDevice>(Bmp, 96);
     // Ends drawing; the bitmap then holds the pixels.
@@ -311,7 +311,7 @@ TEST_F(QtGraphicsDeviceTest, ImagesScaleNearestWithMatrixAndColourKey)
     EXPECT_EQ(b.Pixel(19, 10), MakeArgb(255, 255, 0, 0)); // hard edge: nearest neighbour
     EXPECT_EQ(b.Pixel(20, 10), MakeArgb(255, 0, 0, 255));
     EXPECT_EQ(b.Pixel(55, 10), MakeArgb(255, 76, 76, 76));
-    EXPECT_EQ(b.Pixel(5, 30), White); // red keyed out
+    EXPECT_EQ(b.Pixel(5, 30), WhitePaper); // red keyed out
     EXPECT_EQ(b.Pixel(30, 30), MakeArgb(255, 0, 0, 255));
 }
 

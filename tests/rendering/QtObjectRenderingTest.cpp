@@ -15,9 +15,9 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/KELDGraphics.h"
 #include "rendering/device/QtGraphicsDevice.h"
-#include "rendering/bitmaps/QtImageCodec.h"
 
 namespace ff {
 namespace {
@@ -67,7 +67,7 @@ TColor At(const TBitmap& b, double xIn, double yIn, double d)
     return ArgbToColor(b.Pixel(int(xIn * d), int(yIn * d)));
 }
 
-bool IsWhite(TColor c)
+bool IsWhiteColor(TColor c)
 {
     return c == 0xFFFFFF;
 }
@@ -88,7 +88,7 @@ int InkIn(const TBitmap& b, double d, double l, double t, double r, double bt)
     int n = 0;
     for (int y = int(t * d); y < int(bt * d) && y < b.Height; ++y)
         for (int x = int(l * d); x < int(r * d) && x < b.Width; ++x)
-            if (!IsWhite(ArgbToColor(b.Pixel(x, y)))) ++n;
+            if (!IsWhiteColor(ArgbToColor(b.Pixel(x, y)))) ++n;
     return n;
 }
 
@@ -136,14 +136,14 @@ TEST_F(QtObjectRenderingTest, BoxesAndLines)
         const TBitmap b = Render(box, *s, "box");
         EXPECT_EQ(At(b, 0.25, 0.6, d), 0x0000FFu) << s->Name;
         EXPECT_EQ(At(b, 0.75, 0.6, d), 0x00FF00u) << s->Name;
-        EXPECT_TRUE(IsWhite(At(b, 1.4, 0.6, d))) << s->Name;
+        EXPECT_TRUE(IsWhiteColor(At(b, 1.4, 0.6, d))) << s->Name;
 
         TCSOrthLine line;
         line.Points = {{0.2, 0.5}, {1.8, 0.6}};
         line.FLineWidth = 3;
         const TBitmap l = Render(line, *s, "orthline");
         EXPECT_EQ(At(l, 1.0, 0.5, d), 0u) << s->Name; // drawn horizontally at P0's height
-        EXPECT_TRUE(IsWhite(At(l, 1.0, 0.58, d))) << s->Name;
+        EXPECT_TRUE(IsWhiteColor(At(l, 1.0, 0.58, d))) << s->Name;
     }
 }
 
@@ -200,7 +200,7 @@ TEST_F(QtObjectRenderingTest, EditFieldsHighlightTheirBand)
             const bool lit = s == &Design || (s == &ShowFields && !readOnly);
             // One line: a band of (16 + 4) px at 96 DPI from the top, not the whole box.
             EXPECT_EQ(At(b, 0.3, 0.27, d), lit ? Highlight : 0xFFFFFFu);
-            EXPECT_TRUE(IsWhite(At(b, 0.3, 0.6, d)));
+            EXPECT_TRUE(IsWhiteColor(At(b, 0.3, 0.6, d)));
             // Right-aligned text: dark ink in the right half only.
             EXPECT_GT(DarkIn(b, d, 1.0, 0.25, 1.76, 0.6), 20);
             EXPECT_EQ(DarkIn(b, d, 0.25, 0.25, 0.6, 0.6), 0);
@@ -221,8 +221,8 @@ TEST_F(QtObjectRenderingTest, CheckBoxesAreSquareWithACross)
         const bool lit = s != &Print;
         EXPECT_EQ(At(b, 0.5, 0.5, d), 0u); // the cross meets in the middle of the square
         EXPECT_EQ(At(b, 0.6, 0.3, d), lit ? Highlight : 0xFFFFFFu);
-        EXPECT_TRUE(IsWhite(At(b, 0.9, 0.5, d))); // nothing right of the square
-        EXPECT_EQ(At(b, 0.25, 0.4, d), 0u);       // left side of the square
+        EXPECT_TRUE(IsWhiteColor(At(b, 0.9, 0.5, d))); // nothing right of the square
+        EXPECT_EQ(At(b, 0.25, 0.4, d), 0u);            // left side of the square
     }
 }
 
@@ -237,9 +237,9 @@ TEST_F(QtObjectRenderingTest, ImagesFitStretchAndTurnGray)
         img.FImageScalingMode = CS_IMAGE_BESTFIT;
         TBitmap b = Render(img, *s, "image-bestfit");
         // 200 x 100 in a square: full width, half height, centred vertically.
-        EXPECT_TRUE(IsWhite(At(b, 0.75, 0.4, d)));
+        EXPECT_TRUE(IsWhiteColor(At(b, 0.75, 0.4, d)));
         EXPECT_EQ(At(b, 0.75, 0.75, d), 0x0000FFu);
-        EXPECT_TRUE(IsWhite(At(b, 0.75, 1.1, d)));
+        EXPECT_TRUE(IsWhiteColor(At(b, 0.75, 1.1, d)));
 
         img.FImageScalingMode = CS_IMAGE_STRETCH;
         img.FImageGrayscale = true;
@@ -320,9 +320,9 @@ TEST_F(QtObjectRenderingTest, PageWithGridMarginAndHiddenObjects)
     const TColor grid = 0xFFC000;
     EXPECT_EQ(ArgbToColor(page->Pixel(48, 72)), grid); // mark at (0.5, 0.75)
     EXPECT_EQ(ArgbToColor(page->Pixel(49, 72)), grid);
-    EXPECT_TRUE(IsWhite(ArgbToColor(page->Pixel(50, 72))));
-    EXPECT_TRUE(IsWhite(ArgbToColor(page->Pixel(48, 73))));
-    EXPECT_TRUE(IsWhite(ArgbToColor(page->Pixel(0, 72)))); // none on the left edge
+    EXPECT_TRUE(IsWhiteColor(ArgbToColor(page->Pixel(50, 72))));
+    EXPECT_TRUE(IsWhiteColor(ArgbToColor(page->Pixel(48, 73))));
+    EXPECT_TRUE(IsWhiteColor(ArgbToColor(page->Pixel(0, 72)))); // none on the left edge
     int frame = 0, gaps = 0;
     for (int x = 30; x < 160; ++x)
         (ArgbToColor(page->Pixel(x, 24)) == grid ? frame : gaps)++;

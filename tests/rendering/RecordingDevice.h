@@ -192,4 +192,10 @@ private:
     std::vector<TDevMatrix> m_Stack;
 };
 
+// The bounding box of a recorded path.
+inline TRectF Bounds(const TRecord* r)
+{
+    return r->Path.Bounds();
+}
+
 } // namespace ff::test
