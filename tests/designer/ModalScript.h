@@ -33,8 +33,11 @@ public:
         });
         FOldInput = ff::SetInputHook([this](const ff::TInputRequest& r) {
             Inputs.push_back(r);
-            if (InputAnswers.empty()) return std::optional<QString>();
-            auto a = InputAnswers.front();
+            // Filled from the QString rather than copied as an optional: GCC 12 takes the copy
+            // of an empty optional for a read of uninitialised memory.
+            std::optional<QString> a;
+            if (InputAnswers.empty()) return a;
+            if (InputAnswers.front()) a = *InputAnswers.front();
             InputAnswers.pop_front();
             return a;
         });
