@@ -431,11 +431,13 @@ void RunCodeNow(TCharacterSheet& sh, const std::string& sCode)
     if (!budget.NextCall()) {
         LogBudgetStop("Script Code");
     } else if (!host->Eval(sCode, v) && host->isError) {
+        const std::string sWhy =
+            budget.Spent() ? BudgetMessage(ScriptOperationBudgetMs) : ErrorReason(*host);
         Log(kSeparator);
         Log("JavaScript Runtime Error");
         Log(host->ErrorText);
-        Log("   Error: " + ErrorReason(*host));
-        if (host->isTimeLimit) NoteScriptStop("Script code stopped: " + ErrorReason(*host));
+        Log("   Error: " + sWhy);
+        if (host->isTimeLimit) NoteScriptStop("Script code stopped: " + sWhy);
     }
     ReportScriptProgress(TScriptStep::Idle);
     host->SetActive(false);

@@ -31,9 +31,13 @@ function text(v, depth) {
     }
     return join(parts, ',');
 }
+// An own property's value when reading it runs no script code: a data property, or one of the
+// frozen built-ins' accessors made below.
 function dataProperty(o, k) {
     var d = getOwnPropertyDescriptor(o, k);
-    return d !== undefined && hasOwn(d, 'value') ? d.value : undefined;
+    if (d === undefined) return undefined;
+    if (hasOwn(d, 'value')) return d.value;
+    return overrideGetters !== undefined && setHas(overrideGetters, d.get) ? call.call(d.get, o) : undefined;
 }
 
 function constant(name, value) {
@@ -173,17 +177,19 @@ function enableOverride(obj, key) {
     if (!d || !hasOwn(d, 'value') || !d.configurable) return;
     var value = d.value;
     // Methods, so that the accessors have no prototype objects of their own to harden.
-    defineProperty(obj, key, {
+    var acc = {
         get() { return value; },
         set(v) {
             if (this === obj) throw new TypeErrorCtor('Cannot change the built-in ' + StringCtor(key));
             defineProperty(this, key, {value: v, writable: true, enumerable: true, configurable: true});
         },
         enumerable: d.enumerable, configurable: false
-    });
+    };
+    setAdd(overrideGetters, acc.get);
+    defineProperty(obj, key, acc);
     hardenProperty(obj, key);
 }
-var hardened = new SetCtor();
+var hardened = new SetCtor(), overrideGetters = new SetCtor();
 function hardenProperty(o, key) {
     var d = getOwnPropertyDescriptor(o, key);
     if (hasOwn(d, 'value')) harden(d.value);

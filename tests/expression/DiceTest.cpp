@@ -85,7 +85,6 @@ TEST(DiceTest, DiceOutsideTheRangeAreErrors)
         {"1d2147483647+1", "1d2147483647+1: the total can leave the range of a whole number "
                            "(-2147483648 to 2147483647)"},
         {"1d2147483647", nullptr},
-        {"357913941d6", nullptr}, // 2147483646 at most
         {"357913942d6", "357913942d6: the total can leave the range of a whole number "
                         "(-2147483648 to 2147483647)"},
         {"1d1*2147483647", nullptr},
@@ -103,6 +102,7 @@ TEST(DiceTest, DiceOutsideTheRangeAreErrors)
         }
     }
     std::string sError;
+    EXPECT_TRUE(CheckDiceRange(357913941, 6, 0, false, sError)) << "2147483646 at most";
     EXPECT_FALSE(CheckDiceRange(1, -6, 0, false, sError));
     EXPECT_EQ(sError, "1d-6: a die needs at least one side");
     // Open-ended dice can show their face many times over.

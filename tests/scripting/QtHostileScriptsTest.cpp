@@ -24,8 +24,8 @@ enum class TForm { Field, Event, Code };
 struct THostileCase
 {
     const char* Name;
-    // A function body: the field's source is (function(){ body })(), the on-load event a
-    // function of the sheet script with this body, the --code snippet the body itself.
+    // A function body: the field's source and the --code snippet are (function(){ body })(),
+    // the on-load event a function of the sheet script with this body.
     const char* Body;
     // What the log's "   Error: " line says; null when the script may fail silently.
     const char* Error;
@@ -47,7 +47,8 @@ const THostileCase kCases[] = {
      "throw new Proxy({}, {getOwnPropertyDescriptor: function () { while (true) {} }, "
      "get: function () { while (true) {} }});",
      "ran too long (300 ms)"},
-    {"BreaksOutOfTheWrapper", "}}), (function(){ for(;;){} })(), (function(){ return function(){",
+    {"BreaksOutOfTheWrapper",
+     "}}), (function(){ Out.Text = 'escaped'; for(;;){} })(), (function(){ return function(){",
      "SyntaxError"},
     {"DeepArrayToText", "var a = []; for (var i = 0; i < 30000; i++) a = [a]; return String(a);",
      "the script worker stopped unexpectedly"},
@@ -67,7 +68,7 @@ const THostileCase kCases[] = {
      "ran too long (300 ms)"},
     {"GiantString", "return 'x'.repeat(Math.pow(2, 30)).length;", "stopped: memory limit", 20000,
      300},
-    {"HoardsMemory", "var h = []; for (;;) h.push(new Array(100000).fill(1));",
+    {"HoardsMemory", "var h = []; for (;;) h.push(new Float64Array(1000000));",
      "stopped: memory limit", 20000, 300},
     {"ChangesBuiltIns", "Object.prototype.x = 1; Math.floor = function () { return 666; };",
      nullptr},
@@ -120,7 +121,7 @@ TEST_P(HostileScriptTest, TheProgramAnswersSaysWhyAndGoesOn)
     const auto& [c, form] = GetParam();
     QStringList args{"fill", QString::fromStdString(WriteSheet(c, form)), "--time-limit",
                      QString::number(c.TimeLimitMs), "--memory-limit", QString::number(c.MemoryMb)};
-    if (form == TForm::Code) args << "--code" << c.Body;
+    if (form == TForm::Code) args << "--code" << QString("(function(){ %1\n})()").arg(c.Body);
     // An event's ordinary errors are logged with the trace only.
     if (form == TForm::Event) args << "--debug";
     // The next operation on the same document: built-ins as they were, the engine working.
@@ -153,7 +154,9 @@ TEST_P(HostileScriptTest, TheProgramAnswersSaysWhyAndGoesOn)
     std::string sOut;
     for (const QJsonValue& v : out["fields"].toArray())
         if (v.toObject()["name"].toString() == "Out") sOut = v.toObject()["text"].toString().toStdString();
-    EXPECT_EQ(sOut, "after 2 undefined 123");
+    // A sheet script that is refused fails every later operation of its sheet; nothing of it ran.
+    const bool bRefusedScript = form == TForm::Event && std::string(c.Name) == "BreaksOutOfTheWrapper";
+    EXPECT_EQ(sOut, bRefusedScript ? "" : "after 2 undefined 123");
 }
 
 INSTANTIATE_TEST_SUITE_P(

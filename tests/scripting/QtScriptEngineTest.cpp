@@ -148,7 +148,7 @@ TEST_F(QtScriptTest, RunawayScriptsStopAndTheEngineWorksAfterwards)
     TKELDScripterLMD host;
     host.TimeLimitMs = 300;
     host.Code = "function spin() { while (true) {} }\nfunction grow() { var a = []; "
-                "for (;;) a.push(a.length); }\nfunction dice() { return RollDice(2000000000, 6, 0); }";
+                "for (;;) a.push(a.length); }\nfunction dice() { return RollDice(350000000, 6, 0); }";
     host.SetActive(true);
     std::string v;
     for (const char* f : {"spin", "grow", "dice"}) {

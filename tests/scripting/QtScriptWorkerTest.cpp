@@ -1,26 +1,25 @@
 // The program's side of the script worker: operations run in the worker and come back into the
 // sheet, real libraries work across operations, a worker that dies costs one operation and the
 // next gets a fresh one, dice repeat with the program's seed, and the syntax checks run nothing.
-#include "common/ScriptLogRecorder.h"
+#include "QtScriptTestUtil.h"
 #include "expression/Dice.h"
-#include "model/ClassCSButton.h"
-#include "model/ClassCSField.h"
-#include "model/ClassCharSheet.h"
-#include "scripting/QtScriptEngine.h"
 #include "scripting/host/ScriptRunner.h"
 #include "scripting/worker/QtScriptWorker.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace ff {
 namespace {
 
-class ScriptWorkerTest : public ::testing::Test
+// The engine tests' sheet and log, with every operation through the script worker.
+class ScriptWorkerTest : public test::QtScriptTest
 {
 protected:
     void SetUp() override
     {
+        QtScriptTest::SetUp();
         SetScriptWorkerProgram(FF_SCRIPT_WORKER);
         InstallScriptWorker();
         sheet.DesignMode = false;
@@ -28,24 +27,8 @@ protected:
     void TearDown() override
     {
         SetScriptRunner(nullptr);
-        SetScriptHostFactory(nullptr);
+        QtScriptTest::TearDown();
     }
-
-    TCSObject* Add(const std::string& sName, const std::string& sSource = "",
-                   const std::string& sText = "", int nType = CS_EDIT)
-    {
-        auto o = NewCSObject(nType);
-        o->FFieldName = sName;
-        o->FText = sText;
-        o->SetFieldSource(sSource);
-        TCSObject* p = o.get();
-        sheet.Pages[0]->Objects.push_back(std::move(o));
-        sheet.FieldNamesChanged();
-        return p;
-    }
-
-    test::ScriptLogRecorder log;
-    TCharacterSheet sheet;
 };
 
 TEST_F(ScriptWorkerTest, OperationsRunInTheWorkerAndComeBack)

@@ -48,7 +48,7 @@ protected:
         program.SetList("Classes", "Fighter\r\nWizard\r\n");
         Add(program, std::make_unique<TCSEdit>(), "Str", "");
         Add(program, std::make_unique<TCSEdit>(), "StrMod", "floor((Str - 10) / 2)");
-        Add(program, std::make_unique<TCSCheckbox>(), "Prof");
+        Add(program, std::make_unique<TCSCheckBox>(), "Prof");
         TCSObject* pic = Add(program, std::make_unique<TCSImageSelect>(), "Pic");
         pic->Image = std::make_unique<TMemoryStream>(std::string("\x89PNG\0bytes", 10));
         program.GetField("Str")->FText = "14";
@@ -82,7 +82,8 @@ TEST_F(SheetMirrorTest, TheWholeSheetFirstThenOnlyChangesBothWays)
     ASSERT_EQ(worker.DataStores.size(), 1u);
     EXPECT_EQ(worker.Lookup("weapons", "dagger", "Damage"), "1d4");
     // A native source arrives compiled.
-    EXPECT_TRUE(worker.GetField("StrMod")->Expression->Execute());
+    worker.UpdateFields();
+    EXPECT_EQ(worker.GetField("StrMod")->FText, "2");
 
     // Nothing changed: a message of a few bytes.
     EXPECT_LT(Send(programSide, program, workerSide, worker).size(), 16u);

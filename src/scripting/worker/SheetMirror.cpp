@@ -339,6 +339,11 @@ void TSheetMirror::WriteWhole(const TCharacterSheet& sh, const std::vector<TCSOb
             ForEachMemberRow([&](std::size_t, const TObjectField& f) { WriteMember(w, *o, f); });
         FPages.push_back({p->Name, p->Print, p->Objects.size()});
     }
+    TakeWhole(sh, objs);
+}
+
+void TSheetMirror::TakeWhole(const TCharacterSheet& sh, const std::vector<TCSObject*>& objs)
+{
     TakeHeader(sh);
     TakeLists(sh);
     TakeStores(sh);
@@ -494,16 +499,7 @@ bool TSheetMirror::ReadWhole(TCharacterSheet& sh, TWireReader& r, std::string& s
         sh.Pages.push_back(std::move(page));
     }
     sh.FieldNamesChanged();
-    TakeHeader(sh);
-    TakeLists(sh);
-    TakeStores(sh);
-    const std::vector<TCSObject*> objs = sh.AllObjects();
-    FObjects.assign(objs.begin(), objs.end());
-    FShadows.clear();
-    FShadows.reserve(objs.size());
-    for (const TCSObject* o : objs)
-        FShadows.push_back(ShadowOf(*o));
-    FKnown = true;
+    TakeWhole(sh, sh.AllObjects());
     return true;
 }
 

@@ -66,6 +66,7 @@ private:
     void TakeHeader(const TCharacterSheet& sh);
     void TakeLists(const TCharacterSheet& sh);
     void TakeStores(const TCharacterSheet& sh);
+    void TakeWhole(const TCharacterSheet& sh, const std::vector<TCSObject*>& objs);
     void WriteWhole(const TCharacterSheet& sh, const std::vector<TCSObject*>& objs, TWireWriter& w);
     bool ReadWhole(TCharacterSheet& sh, TWireReader& r, std::string& sError);
     bool ReadPartial(TCharacterSheet& sh, TWireReader& r, const TAccept& accept,
