@@ -17,6 +17,8 @@ var defineProperty = Object.defineProperty, getOwnPropertyNames = Object.getOwnP
     SymbolCtor = Symbol, StringCtor = String, FunctionCtor = Function, SetCtor = Set,
     setHas = call.bind(Set.prototype.has), setAdd = call.bind(Set.prototype.add),
     TypeErrorCtor = TypeError, RangeErrorCtor = RangeError, ObjectPrototype = Object.prototype;
+// The getters that stand for the frozen built-ins' overridable properties (below).
+var overrideGetters = new SetCtor();
 
 // A value as text. Arrays are joined here rather than by the engine, whose own join recurses
 // natively and brings the process down on an array nested some ten thousand deep; here the
@@ -37,7 +39,7 @@ function dataProperty(o, k) {
     var d = getOwnPropertyDescriptor(o, k);
     if (d === undefined) return undefined;
     if (hasOwn(d, 'value')) return d.value;
-    return overrideGetters !== undefined && setHas(overrideGetters, d.get) ? call.call(d.get, o) : undefined;
+    return setHas(overrideGetters, d.get) ? call.call(d.get, o) : undefined;
 }
 
 function constant(name, value) {
@@ -189,7 +191,7 @@ function enableOverride(obj, key) {
     defineProperty(obj, key, acc);
     hardenProperty(obj, key);
 }
-var hardened = new SetCtor(), overrideGetters = new SetCtor();
+var hardened = new SetCtor();
 function hardenProperty(o, key) {
     var d = getOwnPropertyDescriptor(o, key);
     if (hasOwn(d, 'value')) harden(d.value);

@@ -369,9 +369,11 @@ TEST_F(ViewerTest, AScriptThatCrashesTheWorkerLosesNothingTyped)
         auto o = std::make_unique<TCSEdit>();
         o->FFieldName = sName;
         o->SetFieldSource(sSource);
+        o->Points.clear();
         o->AddPoint(0.5, y);
+        o->AddPoint(0.5, y + 0.3);
         o->AddPoint(3.0, y + 0.3);
-        o->FinalizePoints();
+        o->AddPoint(3.0, y);
         y += 0.5;
         sh.Pages[0]->Objects.push_back(std::move(o));
     };
