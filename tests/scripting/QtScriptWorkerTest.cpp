@@ -125,7 +125,7 @@ TEST_F(ScriptWorkerTest, RealLibrariesWorkAcrossOperations)
 }
 
 // A field script that brings the worker down on one value: the typed values stay, the field is
-// passed by from then on, and the next operation gets a fresh worker.
+// passed by from then on, the update runs again in a fresh worker without it.
 TEST_F(ScriptWorkerTest, AWorkerThatDiesCostsOneOperation)
 {
     Add("Name", "", "Alia");
@@ -147,6 +147,7 @@ TEST_F(ScriptWorkerTest, AWorkerThatDiesCostsOneOperation)
     EXPECT_TRUE(log.Contains("   Field: Crash"));
     EXPECT_TRUE(log.Contains("   Error: the script worker stopped unexpectedly"));
     EXPECT_EQ(TakeScriptStopNote(), "Field Crash stopped: the script worker stopped unexpectedly");
+    EXPECT_EQ(echo->FText, "Bren!") << "the update ran again without the field that crashed";
     const long long nSecond = ScriptWorkerProcessId(sheet);
     EXPECT_GT(nSecond, 0);
     EXPECT_NE(nSecond, nFirst) << "a fresh worker waits for the next operation";

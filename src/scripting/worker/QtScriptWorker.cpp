@@ -166,12 +166,24 @@ public:
 
     void Run(TCharacterSheet& sh, const TScriptOperation& op)
     {
+        // A field that brought the worker down is marked now: the update runs once more in
+        // the fresh worker, so that the other fields still settle on this change.
+        if (RunOnce(sh, op) == TRunEnd::FieldStopped &&
+            (op.Kind == TScriptOperationKind::UpdateFields ||
+             op.Kind == TScriptOperationKind::UpdateFields2))
+            RunOnce(sh, op);
+    }
+
+    enum class TRunEnd { Done, Stopped, FieldStopped };
+
+    TRunEnd RunOnce(TCharacterSheet& sh, const TScriptOperation& op)
+    {
         if (!FProcess && !Start(sh)) {
             if (!FStartReported) {
                 FStartReported = true;
                 Stopped(sh, op, kWorkerStartMessage, TScriptStep::Idle, -1);
             }
-            return;
+            return TRunEnd::Stopped;
         }
         TWireWriter w;
         WriteWorkerSettings(w, CurrentWorkerSettings());
@@ -209,33 +221,31 @@ public:
             if (type == TWorkerFrame::Stopped) {
                 std::string sWhy = r.Str();
                 if (r.Failed() || sWhy.empty()) sWhy = kWorkerDiedMessage;
-                Stopped(sh, op, sWhy, step, nObject);
-                return;
+                return Stopped(sh, op, sWhy, step, nObject);
             }
             const std::uint32_t nSeed = r.U32();
             const std::string sNote = r.Str();
             std::string sError;
             // The worker may change what scripts can change, nothing else.
             if (r.Failed() || !FMirror.ReadChanges(sh, r, {false, false}, sError)) {
-                Stopped(sh, op, kWorkerDiedMessage, step, nObject);
-                return;
+                return Stopped(sh, op, kWorkerDiedMessage, step, nObject);
             }
             RandSeed = nSeed;
             if (!sNote.empty()) NoteScriptStop(sNote);
-            return;
+            return TRunEnd::Done;
         }
         case TWorkerProcess::TEnd::Memory:
-            Stopped(sh, op, kMemoryLimitMessage, step, nObject);
-            return;
+            return Stopped(sh, op, kMemoryLimitMessage, step, nObject);
         case TWorkerProcess::TEnd::Deadline:
-            Stopped(sh, op, FProcess->Hello() ? TimeLimitMessage(ScriptOperationBudgetMs) : kWorkerStartMessage,
-                    step, nObject);
-            return;
+            return Stopped(sh, op,
+                           FProcess->Hello() ? TimeLimitMessage(ScriptOperationBudgetMs)
+                                             : std::string(kWorkerStartMessage),
+                           step, nObject);
         case TWorkerProcess::TEnd::Died:
         case TWorkerProcess::TEnd::Damaged:
-            Stopped(sh, op, kWorkerDiedMessage, step, nObject);
-            return;
+            return Stopped(sh, op, kWorkerDiedMessage, step, nObject);
         }
+        return TRunEnd::Stopped;
     }
 
     TSyntaxCheckResult CheckSyntax(TCharacterSheet& sh, TSyntaxCheckKind kind, const std::string& sCode)
@@ -301,9 +311,10 @@ private:
     // The operation did not finish: nothing of it reaches the document. The log and the
     // program's note say which operation and why; a field that brought the worker down is
     // marked, as a failing field script is, so that the next update passes it by.
-    void Stopped(TCharacterSheet& sh, const TScriptOperation& op, const std::string& sWhy,
-                 TScriptStep step, std::int32_t nObject)
+    TRunEnd Stopped(TCharacterSheet& sh, const TScriptOperation& op, const std::string& sWhy,
+                    TScriptStep step, std::int32_t nObject)
     {
+        bool bFieldMarked = false;
         const std::vector<TCSObject*> objs = sh.AllObjects();
         TCSObject* o = nObject >= 0 && static_cast<size_t>(nObject) < objs.size()
                            ? objs[static_cast<size_t>(nObject)]
@@ -316,6 +327,7 @@ private:
             ScriptDebugLog("   Context: Field Update");
             if (step == TScriptStep::Field && o) {
                 o->ScriptError = true;
+                bFieldMarked = true;
                 ScriptDebugLog("   Field: " + o->FFieldName);
                 ScriptDebugLog("   Script: " + (o->FFieldSource.size() > 3 ? o->FFieldSource.substr(3) : std::string()));
                 sNote = "Field " + o->FFieldName + " stopped: " + sWhy;
@@ -347,6 +359,7 @@ private:
         NoteScriptStop(sNote);
         // A fresh worker with the document's state, ready for the next operation.
         Restart(sh);
+        return bFieldMarked ? TRunEnd::FieldStopped : TRunEnd::Stopped;
     }
 
     std::unique_ptr<TWorkerProcess> FProcess;
