@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct THostileCase
     const char* Body;
     // What the log's "   Error: " line says; null when the script may fail silently.
     const char* Error;
-    // Limits: each call, and the memory (MB); cases about memory get time enough to reach it.
-    int TimeLimitMs = 300;
+    // Limits: each call, and the memory (MB). Cases about time get a short limit; the others
+    // get time enough to reach their point on a loaded machine or in a sanitizer build.
+    int TimeLimitMs = 20000;
     int MemoryMb = 600;
 };
 
@@ -46,7 +48,7 @@ const THostileCase kCases[] = {
     {"ThrownProxyLoops",
      "throw new Proxy({}, {getOwnPropertyDescriptor: function () { while (true) {} }, "
      "get: function () { while (true) {} }});",
-     "ran too long (300 ms)"},
+     "ran too long (300 ms)", 300},
     {"BreaksOutOfTheWrapper",
      "}}), (function(){ Out.Text = 'escaped'; for(;;){} })(), (function(){ return function(){",
      "SyntaxError"},
@@ -65,9 +67,8 @@ const THostileCase kCases[] = {
     {"DeepArrayToTheLog", "var a = []; for (var i = 0; i < 30000; i++) a = [a]; DebugMsg(a);",
      "nested too deeply"},
     {"CatastrophicRegExp", "return /(.*a){25}/.test('a'.repeat(30) + 'b'.repeat(20000));",
-     "ran too long (300 ms)"},
-    {"GiantString", "return 'x'.repeat(Math.pow(2, 30)).length;", "stopped: memory limit", 20000,
-     300},
+     "ran too long (300 ms)", 300},
+    {"GiantString", "return 'x'.repeat(Math.pow(2, 30)).length;", "stopped: memory limit", 20000, 300},
     {"HoardsMemory", "var h = []; for (;;) h.push(new Float64Array(1000000));",
      "stopped: memory limit", 20000, 300},
     {"ChangesBuiltIns", "Object.prototype.x = 1; Math.floor = function () { return 666; };",
@@ -77,9 +78,21 @@ const THostileCase kCases[] = {
     {"NegativeSides", "return RollDice(1, -6, 0);", "1d-6: a die needs at least one side"},
 };
 
+void PrintTo(const THostileCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+void PrintTo(TForm f, std::ostream* os);
+
 const char* FormName(TForm f)
 {
     return f == TForm::Field ? "Field" : f == TForm::Event ? "Event" : "Code";
+}
+
+void PrintTo(TForm f, std::ostream* os)
+{
+    *os << FormName(f);
 }
 
 class HostileScriptTest : public ::testing::TestWithParam<std::tuple<THostileCase, TForm>>
@@ -120,7 +133,8 @@ TEST_P(HostileScriptTest, TheProgramAnswersSaysWhyAndGoesOn)
 {
     const auto& [c, form] = GetParam();
     QStringList args{"fill", QString::fromStdString(WriteSheet(c, form)), "--time-limit",
-                     QString::number(c.TimeLimitMs), "--memory-limit", QString::number(c.MemoryMb)};
+                     QString::number(c.TimeLimitMs), "--budget", "60000", "--memory-limit",
+                     QString::number(c.MemoryMb)};
     if (form == TForm::Code) args << "--code" << QString("(function(){ %1\n})()").arg(c.Body);
     // An event's ordinary errors are logged with the trace only.
     if (form == TForm::Event) args << "--debug";
