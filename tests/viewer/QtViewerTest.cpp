@@ -2,6 +2,7 @@
 // typed into fields with the computed fields following, a refused number, check boxes, fixed and
 // open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing; the
 // sheet's scripts in the viewer's script worker, which a crashing script takes nothing from.
+#include "ViewerTestFolders.h"
 #include "common/ScriptLogRecorder.h"
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
@@ -50,17 +51,8 @@ protected:
         SetScriptWorkerProgram(FF_SCRIPT_WORKER);
         InstallScriptWorker();
         ASSERT_TRUE(Tmp.isValid());
-        const QString root = Tmp.path() + "/";
-        QDir().mkpath(root + "Sheets");
-        QDir().mkpath(root + "docs");
-        SheetFile = (root + "Sheets/example-sheet.csd").toStdString();
-        ASSERT_TRUE(QFile::copy(FF_TEST_DATA_DIR "/viewer/example-sheet.csd",
-                                QString::fromStdString(SheetFile)));
-        Env.Folders.ExePath = root.toStdString(); // "Sheets" beside the program: portable
-        Env.Folders.Documents = (root + "docs/").toStdString();
-        Env.Folders.AppData = (root + "appdata/").toStdString();
-        Env.Folders.Temp = (root + "tmp/").toStdString();
-        Env.MRUIniFile = (root + "recent.ini").toStdString();
+        SheetFile = test::SetUpViewerFolders(Tmp.path() + "/", Env);
+        ASSERT_FALSE(SheetFile.empty());
         SetMessageHook([this](const TMessageRequest& r) {
             Messages.push_back(r.Text);
             return Answer;
