@@ -1,11 +1,14 @@
 // The viewer on the 500-field sheet: committing a typed value (the field update and the page
-// drawn again, goal one frame: 16 ms), a zoom step (goal 50 ms), and loading and saving a
-// character of that sheet (goal 20 ms each).
+// drawn again, goal one frame: 16 ms; with the scripts in this process, and through the script
+// worker as the viewer runs them), a zoom step (goal 50 ms), and loading and saving a character
+// of that sheet (goal 20 ms each).
 #include "FieldUpdateSheet.h"
 
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "scripting/QtScriptEngine.h"
 #include "scripting/host/ScriptDebugLog.h"
+#include "scripting/host/ScriptRunner.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
 #include "viewer/ViewerDocument.h"
@@ -61,6 +64,11 @@ TFixture& Fixture()
 // the editor's text stored, UpdateFields, the page drawn again and painted.
 void BM_ViewerCommitTypedValue(benchmark::State& state)
 {
+    if (state.range(0)) InstallScriptWorker();
+    struct TRunnerReset
+    {
+        ~TRunnerReset() { SetScriptRunner(nullptr); }
+    } reset;
     TViewerDocument doc;
     std::string sError;
     if (!doc.NewCharacter(Fixture().Definition, &sError)) return state.SkipWithError("load");
@@ -76,7 +84,13 @@ void BM_ViewerCommitTypedValue(benchmark::State& state)
     }
     if (doc.Sheet().GetField("J0")->ScriptError) state.SkipWithError("a script field failed");
 }
-BENCHMARK(BM_ViewerCommitTypedValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewerCommitTypedValue)
+    ->ArgName("worker")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 // A zoom step on the dense page (goal 50 ms): the page drawn again at the new scale and
 // painted, stepping between two neighbouring levels (the argument: the larger one in percent).
@@ -135,6 +149,7 @@ int main(int argc, char** argv)
     CS_DPI = 96;
     InstallQtImageCodec();
     InstallQtScriptEngine();
+    SetScriptWorkerProgram(FF_SCRIPT_WORKER);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

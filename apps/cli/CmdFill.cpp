@@ -5,8 +5,10 @@
 
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
-#include "scripting/QtScriptEngine.h"
+#include "scripting/host/KELDScripterBase.h"
 #include "scripting/host/ScriptDebugLog.h"
+#include "scripting/host/ScriptLimits.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "support/Files.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,7 @@ const char* kUsage =
     "                           [--code JS]... [--update2] [--debug] [--seed N]\n"
     "                           [--image NAME=FILE]... [--no-print N]... [-o OUT.chr]\n"
     "                           [--definitions DIR] [--prefer-file]\n"
+    "                           [--time-limit MS] [--budget MS] [--memory-limit MB]\n"
     "\n"
     "Loads a sheet definition as the viewer does (its on-load event runs), or a character file\n"
     "(recognised by its signature) with its definition from DIR (--definitions, default: the\n"
@@ -42,6 +45,12 @@ const char* kUsage =
     "\n"
     "  --debug   trace the update (DebugMode)\n"
     "  --seed N  start the random generator at the 32-bit state N, so that dice repeat\n"
+    "\n"
+    "Scripts run in a worker process (folioforge-script-worker beside this program). Limits:\n"
+    "  --time-limit MS    one script call (default 2000)\n"
+    "  --budget MS        one whole operation, such as a field update (default 5000)\n"
+    "  --memory-limit MB  the worker's resident memory (default 1024)\n"
+    "A stopped operation is logged with the reason; the next one gets a fresh worker.\n"
     "  --help    show this help\n"
     "\n"
     "Exit status 0 also when scripts fail (that is in the log); 1 when the file cannot be\n"
@@ -121,6 +130,16 @@ int RunFill(const ff::cli::CliArgs& args)
             bUpdate2 = true;
         } else if (a == "--debug") {
             bDebug = true;
+        } else if (a == "--time-limit" || a == "--budget" || a == "--memory-limit") {
+            std::uint32_t n = 0;
+            if (!value(v) || !ff::cli::ParseSeed(v, n) || n == 0 || n > 3600000)
+                return Usage(a + " needs a number from 1 to 3600000");
+            if (a == "--time-limit")
+                ff::ScriptTimeLimitMs = static_cast<int>(n);
+            else if (a == "--budget")
+                ff::ScriptOperationBudgetMs = static_cast<int>(n);
+            else
+                ff::ScriptMemoryLimitBytes = static_cast<std::int64_t>(n) << 20;
         } else if (a == "--seed") {
             if (!value(v) || !ff::cli::ParseSeed(v, nSeed))
                 return Usage("--seed needs a number from 0 to 4294967295");
@@ -141,7 +160,7 @@ int RunFill(const ff::cli::CliArgs& args)
     char arg0[] = "folioforge-cli";
     char* argv[] = {arg0, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-    ff::InstallQtScriptEngine();
+    ff::InstallScriptWorker();
     TLogCollector log;
     ff::SetScriptLogSink(&log);
     ff::cli::TQuietMessageSink quiet;
@@ -249,6 +268,7 @@ int RunFill(const ff::cli::CliArgs& args)
         }
         if (ff::ActiveScriptSheet == &sheet) ff::ActiveScriptSheet = nullptr;
     }
+    ff::SetScriptRunner(nullptr);
     ff::SetScriptLogSink(nullptr);
     ff::SetMessageSink(nullptr);
     return rc;

@@ -8,6 +8,7 @@
 #include "model/ClassCSText.h"
 #include "persistence/ClassCSDataStore.h"
 #include "scripting/host/ScriptHostFactory.h"
+#include "scripting/host/ScriptRunner.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
@@ -66,6 +67,9 @@ void TCharacterSheet::Clear()
     DataFile.clear();
     FileName.clear();
     FieldNamesChanged();
+    // Nothing a script engine or worker kept reaches the next document.
+    ScriptEngineState.reset();
+    ScriptSession.reset();
 }
 
 void TCharacterSheet::NewDoc()

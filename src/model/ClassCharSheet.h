@@ -22,6 +22,7 @@ class TCharacterSheet;
 class TAppStreamWriter;
 class TBitmap;
 class TScriptEngineState;
+class TScriptSession;
 class TToken;
 
 // The sheet the script functions and the expression function lookup work on.
@@ -208,6 +209,12 @@ public:
     // The script engine's state for this sheet (compiled code, offered objects), kept between
     // operations by the engine binding; null until a script first runs.
     std::unique_ptr<TScriptEngineState> ScriptEngineState;
+    // The script worker that runs this sheet's scripts (scripting/host/ScriptRunner.h); null
+    // until the program's runner starts one. Clear drops both: a new document starts afresh.
+    std::unique_ptr<TScriptSession> ScriptSession;
+    // Loading leaves the on-load event to the caller (the viewer runs it once its window shows
+    // the character).
+    bool DeferLoadEvent = false;
 
     // Images.
     TCSObject* InsertImage(TMemoryStream& s);

@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -83,6 +84,8 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     });
     connect(FView, &TViewerPageView::DocumentChanged, this, [this] { UpdateCaption(); });
     connect(FView, &TViewerPageView::StatusMessage, FStatus, &QLabel::setText);
+    // A script operation that a limit stopped: the log has the details.
+    FDoc.OnScriptStopped = [this](const std::string& s) { FStatus->setText(QString::fromStdString(s)); };
 
     FZoom = new TViewerZoom(*FView, *FScroll, *FZoomBox, FEnv.MRUIniFile, this);
     FView->SetZoom(FZoom->SavedZoom());
@@ -198,7 +201,7 @@ bool TfrmViewerMain::OpenFile(const std::string& sFile, bool bAddToRecent)
     // Without a sheet directory, definitions are looked for beside the character.
     if (FSheetPath.empty()) FDoc.SetDefinitionRoot(IncludeTrailingSlash(ExtractFileDir(sFile)));
     std::string sError;
-    if (!FDoc.OpenCharacter(sFile, &sError)) {
+    if (!FDoc.OpenCharacter(sFile, &sError, true)) {
         ShowError(QString::fromStdString(sError));
         return false;
     }
@@ -209,7 +212,7 @@ bool TfrmViewerMain::OpenFile(const std::string& sFile, bool bAddToRecent)
 bool TfrmViewerMain::NewCharacter(const std::string& sDefinition, bool bAddToRecent)
 {
     std::string sError;
-    if (!FDoc.NewCharacter(sDefinition, &sError)) {
+    if (!FDoc.NewCharacter(sDefinition, &sError, true)) {
         ShowError(QString::fromStdString(sError));
         return false;
     }
@@ -226,6 +229,13 @@ void TfrmViewerMain::AfterDocumentLoaded(bool bAddToRecent)
     FScroll->verticalScrollBar()->setValue(0);
     if (bAddToRecent) AddRecent(FDoc.DataFile());
     FView->setFocus();
+    // The sheet's scripts run once the character is on screen; the worker started meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        if (FDoc.RunPendingScripts()) {
+            FView->Refresh();
+            UpdateCaption();
+        }
+    });
 }
 
 void TfrmViewerMain::AddRecent(const std::string& sFile)

@@ -272,6 +272,8 @@ bool LoadCharacter(TCharacterSheet& sh, TStream& s, bool bPreferFile, const std:
     TCharacterSheet loaded;
     loaded.DesignMode = sh.DesignMode;
     loaded.DebugMode = sh.DebugMode;
+    // The on-load event runs once, on the finished character, not on its bare definition.
+    loaded.DeferLoadEvent = true;
     loaded.DefinitionRootDirectory = sh.DefinitionRootDirectory;
 
     // Only the name counts: a file must not send the loader to another folder.
@@ -311,11 +313,9 @@ bool LoadCharacter(TCharacterSheet& sh, TStream& s, bool bPreferFile, const std:
         applier.Apply(v);
 
     std::string sFileName = std::move(loaded.FileName);
-    // The engine state of the old document knows its objects, which go now.
-    sh.ScriptEngineState.reset();
     TakeOverDocument(sh, loaded);
     sh.FileName = std::move(sFileName);
-    sh.RunOnLoadEvent();
+    if (!sh.DeferLoadEvent) sh.RunOnLoadEvent();
     return true;
 }
 

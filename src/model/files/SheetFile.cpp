@@ -464,7 +464,7 @@ bool TCharacterSheet::LoadFromStream(TStream& s, std::string* psError)
         return false;
     }
     FieldNamesChanged();
-    if (!DesignMode) RunOnLoadEvent();
+    if (!DesignMode && !DeferLoadEvent) RunOnLoadEvent();
     return true;
 }
 
@@ -513,7 +513,7 @@ bool TCharacterSheet::LoadFromFile(const std::string& sFile, std::string* psErro
     }
     TakeOverDocument(*this, loaded);
     FileName = sFile;
-    if (!DesignMode) RunOnLoadEvent();
+    if (!DesignMode && !DeferLoadEvent) RunOnLoadEvent();
     return true;
 }
 
