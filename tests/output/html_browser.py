@@ -112,12 +112,14 @@ class Browser:
                     return self.events.pop(i)
             self.events.append(self._read_message(deadline))
 
-    def open_page(self, url):
+    def open_page(self, url, domains=("Page",)):
+        """Opens url in a new tab with the events of the DevTools domains enabled."""
         target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)
         self.session = self.call("Target.attachToTarget",
                                  {"targetId": target["targetId"], "flatten": True},
                                  session=False)["sessionId"]
-        self.call("Page.enable")
+        for domain in domains:
+            self.call(domain + ".enable")
         self.call("Page.navigate", {"url": url})
         self.wait_event("Page.loadEventFired")
 
