@@ -13,13 +13,15 @@ Exit 77 (skipped) when Chromium is not installed.
 import json
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+from csd_writer import sheet  # noqa: E402
 from html_browser import SKIP, Browser, find_chromium  # noqa: E402
 
 # Every payload leaves a mark in window.ffRan when it runs.
@@ -29,47 +31,6 @@ FONT = "\"><script>window.ffRan='font'</script>"
 FONT_CSS = "Arial; background-image: url(http://192.0.2.1/t.png)"
 PAGE1 = "<b onmouseover=alert(1)>Front</b>"
 PAGE2 = "Back' onclick='window.ffRan=\"tab\"' x='"
-
-
-def i32(n):
-    return struct.pack("<i", n)
-
-
-def dbl(d):
-    return struct.pack("<d", d)
-
-
-def boolean(b):
-    return i32(0 if b else 1)  # the format stores 0 for true
-
-
-def text(s):
-    b = s.encode("cp1252")
-    return i32(len(b)) + b
-
-
-def text_object(type_id, name, value, font, rect):
-    """A label (2) or edit field (3) record with four corner points."""
-    x0, y0, x2, y2 = rect
-    rec = i32(type_id) + text(name) + text("") + boolean(False) + boolean(True)
-    rec += boolean(False) + boolean(False) + text("") + i32(0) + dbl(1) + i32(0) + i32(0)
-    rec += boolean(False) + text(value) + text(font) + dbl(12)
-    rec += boolean(False) + boolean(False) + boolean(False) + i32(0) + boolean(True) + i32(0) * 2
-    rec += boolean(False) + boolean(False) + i32(0) + i32(0) * 2
-    rec += i32(4) + dbl(x0) + dbl(y0) + dbl(x0) + dbl(y2) + dbl(x2) + dbl(y2) + dbl(x2) + dbl(y0)
-    return rec
-
-
-def page(name, objects):
-    return text(name) + i32(0) * 4 + i32(len(objects)) + b"".join(objects)
-
-
-def sheet(pages):
-    head = b"CSD" + i32(2) + text("") + text("") + i32(1)
-    head += dbl(8.5) + dbl(11) + i32(0) + boolean(False) + dbl(0.125) + boolean(False)
-    head += dbl(0.5) + dbl(8.5) + dbl(11) + dbl(0.125) + dbl(0.5) + i32(0) * 4
-    head += text("") * 7 + i32(0)
-    return head + i32(len(pages)) + b"".join(pages) + text("") + i32(0) + i32(0) * 2
 
 
 class DialogDismissingBrowser(Browser):
@@ -115,10 +76,12 @@ def main():
     sheet_file = os.path.join(out, "hostile.csd")
     page_file = os.path.join(out, "hostile.htm")
     with open(sheet_file, "wb") as f:
-        f.write(sheet([
-            page(PAGE1, [text_object(2, "Title", LABEL, FONT, (0.5, 0.5, 4, 1)),
-                         text_object(3, "Name", EDIT, FONT_CSS, (0.5, 1.5, 4, 2))]),
-            page(PAGE2, [])]))
+        f.write(sheet({"Pages": [
+            {"Name": PAGE1, "Objects": [
+                {"Type": 2, "Name": "Title", "Text": LABEL, "Font": FONT, "Rect": [0.5, 0.5, 4, 1]},
+                {"Type": 3, "Name": "Name", "Text": EDIT, "Font": FONT_CSS,
+                 "Rect": [0.5, 1.5, 4, 2]}]},
+            {"Name": PAGE2}]}))
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     subprocess.run([cli, "html", sheet_file, "-o", page_file], check=True, env=env)
 
