@@ -3,12 +3,12 @@
 #include "CliCommand.h"
 
 #include "model/ClassCharSheet.h"
+#include "support/imaging/Bitmap.h"
 #include "rendering/bitmaps/Bitmaps.h"
-#include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
-#include "support/imaging/Bitmap.h"
 
 #include <cstdio>
 #include <string>

@@ -26,6 +26,15 @@ char* gArgv[] = {gArg0, nullptr};
 std::unique_ptr<QGuiApplication> gApp;
 // Removed when the command ends (after the application).
 std::unique_ptr<QTemporaryDir> gRuntimeDir;
+QtMessageHandler gQtHandler = nullptr;
+
+// Qt's own debug, info and warning lines (a damaged image's "libpng error", for example) would
+// add to a command's one-line message, which already says what failed. Critical and fatal
+// messages still go through.
+void DropQtChatter(QtMsgType type, const QMessageLogContext& context, const QString& s)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) gQtHandler(type, context, s);
+}
 } // namespace
 
 void EnsureGuiApplication()
@@ -81,6 +90,9 @@ void PrintUsage(FILE* out)
 int main(int argc, char** argv)
 {
     ff::QuietEngineLogging();
+    // A developer who asks Qt for its logging gets all of it.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        ff::cli::gQtHandler = qInstallMessageHandler(ff::cli::DropQtChatter);
     if (argc < 2) {
         std::fprintf(stderr, "folioforge-cli: no command given (see --help)\n");
         return 2;
