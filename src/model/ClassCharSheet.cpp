@@ -65,6 +65,7 @@ void TCharacterSheet::Clear()
     Modified = false;
     DataFile.clear();
     FileName.clear();
+    AllowedOutsideFiles.clear();
     FieldNamesChanged();
 }
 

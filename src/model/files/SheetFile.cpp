@@ -477,10 +477,14 @@ bool TCharacterSheet::SaveToFile(const std::string& sFile, std::string* psError)
 {
     std::string sError;
     TMemoryStream ms;
+    // A sheet saved for the first time finds the files it names beside its new place.
+    const bool bFirstSave = FileName.empty();
+    if (bFirstSave) FileName = sFile;
     bool bOk = SaveToStream(ms, &sError);
     // Written beside the target and renamed over it, so a failure keeps the previous file.
     if (bOk) bOk = WriteFileAtomically(sFile, ms.Bytes(), sError);
     if (!bOk) {
+        if (bFirstSave) FileName.clear();
         if (psError) *psError = "Cannot save \"" + sFile + "\": " + sError;
         return false;
     }
