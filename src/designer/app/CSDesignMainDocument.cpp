@@ -7,6 +7,7 @@
 #include "designer/canvas/DrawingTools.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
+#include "designer/dialogs/OutsideFilesPrompt.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
@@ -203,6 +204,7 @@ bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
     }
     CharSheet->Script = FScript->text().toStdString();
     if (!ConfirmLossyText()) return false;
+    TOutsideFilesPrompt::Of(*this).PrepareSave(this, *CharSheet, sFile);
     std::string sError;
     if (!CharSheet->SaveToFile(sFile, &sError)) {
         ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
