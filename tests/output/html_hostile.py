@@ -15,14 +15,13 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 from csd_writer import sheet  # noqa: E402
-from html_browser import SKIP, Browser, find_chromium  # noqa: E402
+from html_browser import SKIP, Browser, browser_session, find_chromium  # noqa: E402
 
 # Every payload leaves a mark in window.ffRan when it runs.
 LABEL = "<script>alert(1);window.ffRan='label'</script>"
@@ -86,48 +85,40 @@ def main():
     subprocess.run([cli, "html", sheet_file, "-o", page_file], check=True, env=env)
 
     log_name = os.path.join(out, "chromium.log")
-    with tempfile.TemporaryDirectory() as profile, open(log_name, "wb") as log:
-        b = DialogDismissingBrowser(exe, profile, log)
-        try:
-            b.open_page("file://" + os.path.abspath(page_file), ("Page", "Network"))
-            time.sleep(0.5)  # a late handler (an image's error) would have run by now
-            dom = b.js("""(() => {
-                const p = document.getElementById('page_0');
-                const blocks = Array.from(p.children).map(e => ({
-                    tag: e.tagName, text: e.textContent, font: e.style.fontFamily,
-                    image: e.style.backgroundImage}));
-                return {ran: window.ffRan || null,
-                        scripts: document.scripts.length,
-                        images: document.images.length,
-                        handlers: Array.from(document.querySelectorAll('*')).flatMap(
-                            e => e.getAttributeNames().filter(a => a.startsWith('on'))
-                                  .map(a => e.tagName + '.' + a + '=' + e.getAttribute(a))),
-                        tabs: [0, 1].map(i => document.getElementById('pagetab_' + i).textContent),
-                        blocks: blocks};
-            })()""")
-            check(dom["ran"] is None, "a script of the sheet ran: %s" % dom["ran"])
-            check(dom["scripts"] == 1, "%d script elements, want the page's own" % dom["scripts"])
-            check(dom["images"] == 0, "%d img elements" % dom["images"])
-            check(sorted(dom["handlers"]) == ['DIV.onclick=ShowPage( 0);',
-                                              'DIV.onclick=ShowPage( 1);'],
-                  "event handlers: %s" % dom["handlers"])
-            check(dom["tabs"] == [PAGE1, PAGE2], "tab texts: %s" % dom["tabs"])
-            blocks = dom["blocks"]
-            check([k["text"] for k in blocks] == [LABEL, EDIT], "block texts: %s" % blocks)
-            check(all(k["tag"] == "DIV" for k in blocks), "block elements: %s" % blocks)
-            check(blocks and FONT in blocks[0]["font"], "label font: %s" % blocks)
-            check(all(k["image"] == "" for k in blocks), "a background image: %s" % blocks)
-            check(not b.dialogs, "dialogs opened: %s" % b.dialogs)
-            fetched = [e["params"]["request"]["url"] for e in b.events
-                       if e["method"] == "Network.requestWillBeSent"
-                       and not e["params"]["request"]["url"].startswith("file://")]
-            check(not fetched, "the page fetched %s" % fetched)
-        except Exception:
-            b.close()
-            with open(log_name, "rb") as f:
-                sys.stdout.write(f.read()[-3000:].decode(errors="replace"))
-            raise
-        b.close()
+    with browser_session(exe, log_name, DialogDismissingBrowser) as b:
+        b.open_page("file://" + os.path.abspath(page_file), ("Page", "Network"))
+        time.sleep(0.5)  # a late handler (an image's error) would have run by now
+        dom = b.js("""(() => {
+            const p = document.getElementById('page_0');
+            const blocks = Array.from(p.children).map(e => ({
+                tag: e.tagName, text: e.textContent, font: e.style.fontFamily,
+                image: e.style.backgroundImage}));
+            return {ran: window.ffRan || null,
+                    scripts: document.scripts.length,
+                    images: document.images.length,
+                    handlers: Array.from(document.querySelectorAll('*')).flatMap(
+                        e => e.getAttributeNames().filter(a => a.startsWith('on'))
+                              .map(a => e.tagName + '.' + a + '=' + e.getAttribute(a))),
+                    tabs: [0, 1].map(i => document.getElementById('pagetab_' + i).textContent),
+                    blocks: blocks};
+        })()""")
+        check(dom["ran"] is None, "a script of the sheet ran: %s" % dom["ran"])
+        check(dom["scripts"] == 1, "%d script elements, want the page's own" % dom["scripts"])
+        check(dom["images"] == 0, "%d img elements" % dom["images"])
+        check(sorted(dom["handlers"]) == ['DIV.onclick=ShowPage( 0);',
+                                          'DIV.onclick=ShowPage( 1);'],
+              "event handlers: %s" % dom["handlers"])
+        check(dom["tabs"] == [PAGE1, PAGE2], "tab texts: %s" % dom["tabs"])
+        blocks = dom["blocks"]
+        check([k["text"] for k in blocks] == [LABEL, EDIT], "block texts: %s" % blocks)
+        check(all(k["tag"] == "DIV" for k in blocks), "block elements: %s" % blocks)
+        check(blocks and FONT in blocks[0]["font"], "label font: %s" % blocks)
+        check(all(k["image"] == "" for k in blocks), "a background image: %s" % blocks)
+        check(not b.dialogs, "dialogs opened: %s" % b.dialogs)
+        fetched = [e["params"]["request"]["url"] for e in b.events
+                   if e["method"] == "Network.requestWillBeSent"
+                   and not e["params"]["request"]["url"].startswith("file://")]
+        check(not fetched, "the page fetched %s" % fetched)
 
     if failures:
         print("%d check(s) failed; the page is in %s" % (len(failures), out))

@@ -2,11 +2,11 @@
 // removed by the next save to it, and nothing else is.
 #include <gtest/gtest.h>
 
+#include "persistence/PersistTestUtil.h"
 #include "support/Files.h"
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sys/stat.h>
 #include <sys/time.h>
 
@@ -15,23 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TTempDir
-{
-public:
-    TTempDir()
-    {
-        std::random_device rd;
-        Path = fs::temp_directory_path() / ("ff-files-" + std::to_string(rd()));
-        fs::create_directories(Path);
-    }
-    ~TTempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(Path, ec);
-    }
-    std::string File(const std::string& s) const { return (Path / s).string(); }
-    fs::path Path;
-};
+using test::TTempDir;
 
 void Write(const std::string& sFile, const std::string& sBytes)
 {
@@ -93,7 +77,7 @@ TEST(WriteFileAtomically, RemovesOnlyStaleTemporariesOfItsOwnTarget)
 
     // Only the target, the kept entries and the link's file are left: no temporary of this save.
     std::size_t nEntries = 0;
-    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path))
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.Path()))
         ++nEntries;
     EXPECT_EQ(nEntries, 2u + 8u);
     EXPECT_EQ(RemoveStaleTemporaries(dir.File("hero.csd")), 0);
