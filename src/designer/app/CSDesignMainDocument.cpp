@@ -5,14 +5,17 @@
 #include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/DrawingTools.h"
+#include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
 #include "designer/dialogs/OutsideFilesPrompt.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/modal/ModalInputs.h"
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/settings/WindowLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,7 +37,8 @@ const char* const kSheetFilter = "Character Sheet Definitions (*.csd);;All Files
 
 bool TfrmCSDesignMain::FormCreate(const QStringList& args)
 {
-    QApplication::setApplicationDisplayName(kAppTitle);
+    // Not Qt's application display name: Qt would append it to the caption set below.
+    SetApplicationTitle(kAppTitle);
     CS_DPI = 96;
     FExePath = FEnv.Folders.ExePath;
     LoadPreferences();
@@ -44,6 +48,7 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
         return false;
     }
     InitApp();
+    RestoreWindowLayout(*this, WindowLayoutStore());
     InitParams(args);
     UpdateFieldListBox();
     UpdateTestDate(*this);
@@ -93,6 +98,12 @@ void TfrmCSDesignMain::SavePreferences()
     FMRU.Save();
 }
 
+TWindowLayoutStore TfrmCSDesignMain::WindowLayoutStore() const
+{
+    // Beside the recent files, in the program's own settings.
+    return {FMRU.Organization, FMRU.Application};
+}
+
 void TfrmCSDesignMain::AssignFont(QWidget* w) const
 {
     if (w) w->setFont(font());
@@ -125,6 +136,9 @@ void TfrmCSDesignMain::AppException(const QString& sMessage)
 
 void TfrmCSDesignMain::AfterDocumentLoaded()
 {
+    // Every label gets its measured size now, not when its page is first shown, so that
+    // saving does not depend on which pages were looked at.
+    TPageRenderer::LayOutLabels(*CharSheet);
     FScript->SetScript(QString::fromStdString(CharSheet->Script));
     UpdateCaption();
     SyncTabPages();
@@ -134,6 +148,7 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
     FWorkArea->setCurrentWidget(FDesignerPanel);
     SyncLists();
     RefreshDisplay();
+    UpdateRulers(); // the sheet's unit
     emit DocumentChanged();
 }
 
@@ -161,6 +176,7 @@ void TfrmCSDesignMain::NewDocument()
     SyncLists();
     UpdateFieldListBox();
     RefreshDisplay();
+    UpdateRulers();
     emit DocumentChanged();
 }
 
@@ -242,6 +258,7 @@ void TfrmCSDesignMain::FormClose()
     if (FClosed) return;
     FClosed = true;
     SavePreferences();
+    SaveWindowLayout(*this, WindowLayoutStore());
     for (auto& f : FCloseHandlers)
         f();
 }
