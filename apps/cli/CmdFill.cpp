@@ -5,6 +5,8 @@
 
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/bitmaps/QtImageCodec.h"
 #include "scripting/host/KELDScripterBase.h"
 #include "scripting/host/ScriptDebugLog.h"
 #include "scripting/host/ScriptLimits.h"
@@ -17,11 +19,30 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Bytes that do not decode would be stored as an image nothing can show. libpng writes its
+// complaint about a damaged file straight to standard error, past Qt; the command's own line
+// says it better, so standard error is closed for the probe.
+bool ImageDecodes(const std::string& bytes)
+{
+    std::fflush(stderr);
+    const int nSaved = ::dup(STDERR_FILENO);
+    const int nNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nSaved >= 0 && nNull >= 0) ::dup2(nNull, STDERR_FILENO);
+    ff::TMemoryStream ms(bytes);
+    const bool bOk = ff::LoadBitmapFromStream(ms) != nullptr;
+    if (nSaved >= 0 && nNull >= 0) ::dup2(nSaved, STDERR_FILENO);
+    if (nNull >= 0) ::close(nNull);
+    if (nSaved >= 0) ::close(nSaved);
+    return bOk;
+}
 
 const char* kUsage =
     "Usage: folioforge-cli fill FILE.csd|FILE.chr [--set NAME=VALUE]... [--click NAME]...\n"
@@ -32,9 +53,11 @@ const char* kUsage =
     "\n"
     "Loads a sheet definition as the viewer does (its on-load event runs), or a character file\n"
     "(recognised by its signature) with its definition from DIR (--definitions, default: the\n"
-    "character's folder; --prefer-file takes an installed definition whatever its revision), then:\n"
+    "character's folder; --prefer-file takes an installed definition whatever its revision), "
+    "then:\n"
     "  1. each --set stores VALUE as the text of the first field named NAME (ignoring case),\n"
-    "     each --image stores FILE's bytes as the image of the image-select field NAME, and\n"
+    "     each --image stores FILE's bytes as the image of the image-select field NAME (a file\n"
+    "     that is not a readable image is refused, as Insert Image refuses it), and\n"
     "     each --no-print clears the print flag of page N (counted from 1);\n"
     "  2. the fields are updated (UpdateFields, or UpdateFields2 with --update2);\n"
     "  3. each --click runs the button NAME's script, then UpdateFields;\n"
@@ -161,6 +184,7 @@ int RunFill(const ff::cli::CliArgs& args)
     char* argv[] = {arg0, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
     ff::InstallScriptWorker();
+    ff::InstallQtImageCodec();
     TLogCollector log;
     ff::SetScriptLogSink(&log);
     ff::cli::TQuietMessageSink quiet;
@@ -205,6 +229,11 @@ int RunFill(const ff::cli::CliArgs& args)
             auto bytes = ff::ReadFileBytes(sImage);
             if (!bytes || !ff::FileExists(sImage)) {
                 std::fprintf(stderr, "folioforge-cli fill: cannot read the image \"%s\"\n",
+                             sImage.c_str());
+                rc = 1;
+            } else if (!ImageDecodes(*bytes)) {
+                std::fprintf(stderr,
+                             "folioforge-cli fill: \"%s\" is not an image that can be read\n",
                              sImage.c_str());
                 rc = 1;
             } else {

@@ -66,6 +66,7 @@ void TCharacterSheet::Clear()
     Modified = false;
     DataFile.clear();
     FileName.clear();
+    AllowedOutsideFiles.clear();
     FieldNamesChanged();
     // Nothing a script engine or worker kept reaches the next document.
     ScriptEngineState.reset();

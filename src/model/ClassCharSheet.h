@@ -195,6 +195,20 @@ public:
 
     // Script files and events around loading and saving.
     void CompileExternalScriptFiles();
+    // The files the script-file and data-store lists name that exist outside the sheet's
+    // folder: what a shared sheet could make a save read from the user's computer. Each name
+    // once, in list order, with the file it reaches. The sheet's folder is that of FileName,
+    // or of sSaveTarget for a sheet not saved yet.
+    struct TOutsideFile
+    {
+        std::string Name; // as listed, trimmed
+        std::string Path;
+    };
+    std::vector<TOutsideFile> OutsideFiles(const std::string& sSaveTarget = {}) const;
+    // The listed names (as OutsideFiles gives them) that gathering may read although they
+    // lie outside the sheet's folder; every other such file is skipped. Not stored; emptied
+    // with the document.
+    std::vector<std::string> AllowedOutsideFiles;
     void RunOnLoadEvent();
     void RunOnSaveDataEvent();
 

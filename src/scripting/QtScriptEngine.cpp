@@ -1,5 +1,6 @@
 #include "scripting/QtScriptEngine.h"
 
+#include "scripting/QtEngineLogging.h"
 #include "scripting/QtSheetEngine.h"
 #include "scripting/ScriptUnits.h"
 
@@ -137,6 +138,7 @@ bool TKELDScripterLMD::EvalFunc(const std::string& s, std::string& v)
 void InstallQtScriptEngine()
 {
     static TQtScriptHostFactory factory;
+    QuietEngineLogging();
     RegisterStandardScriptUnits();
     SetScriptHostFactory(&factory);
 }

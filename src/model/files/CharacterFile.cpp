@@ -327,8 +327,12 @@ TCharacterReadResult ReadCharacterRecord(TAppStreamWriter& w, TCharacterRecord& 
     if (w.ReadFixedString(3) != CS_CHARACTER_SIGNATURE) return TCharacterReadResult::NotACharacter;
     rec.FileVersion = w.ReadInteger();
     if (w.Failed()) return TCharacterReadResult::Damaged;
-    if (rec.FileVersion < 0 || rec.FileVersion > CS_CHARACTER_VERSION)
-        return TCharacterReadResult::NewerVersion;
+    // No version was ever below 0: such a number is damage, not a newer program's file.
+    if (rec.FileVersion < 0) {
+        w.Fail("the file version " + std::to_string(rec.FileVersion) + " is not valid");
+        return TCharacterReadResult::Damaged;
+    }
+    if (rec.FileVersion > CS_CHARACTER_VERSION) return TCharacterReadResult::NewerVersion;
     w.FileVersion = rec.FileVersion;
 
     rec.DefinitionName = w.ReadString();
