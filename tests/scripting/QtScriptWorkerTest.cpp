@@ -98,6 +98,10 @@ TEST_F(ScriptWorkerTest, RealLibrariesWorkAcrossOperations)
     add("Tomorrow", "js:dayjs('2026-12-12').add(1, 'day').format('YYYY-MM-DD')", "");
     add("Chain", "js:_.chain([3, 1, 2]).sortBy().map(function (x) { return x * 2; }).value().join(' ')", "");
     const std::string sFile = (tmp.path() + "/libs.csd").toStdString();
+    // The libraries lie outside the sheet's folder: the author allows them, as the designer asks.
+    for (const auto& outside : design.OutsideFiles(sFile))
+        design.AllowedOutsideFiles.push_back(outside.Name);
+    ASSERT_EQ(design.AllowedOutsideFiles.size(), 2u);
     ASSERT_TRUE(design.SaveToFile(sFile));
     ASSERT_NE(design.IncludedScript.find("lodash"), std::string::npos);
 
