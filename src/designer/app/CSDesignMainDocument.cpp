@@ -7,6 +7,7 @@
 #include "designer/canvas/DrawingTools.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
@@ -44,7 +45,6 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
     }
     InitApp();
     InitParams(args);
-    UpdateFieldListBox();
     UpdateTestDate(*this);
     return true;
 }
@@ -59,11 +59,12 @@ void TfrmCSDesignMain::InitApp()
     f.setPointSize(9);
     setFont(f);
     menuBar()->setFont(f);
-    CharSheet->DefinitionRootDirectory = FEnv.Folders.Temp;
-    CharSheet->DesignMode = true;
-    RefreshDisplay();
+    Sheet().DefinitionRootDirectory = FEnv.Folders.Temp;
+    Sheet().DesignMode = true;
+    TDocumentChange all;
+    all.What = TDocumentChange::Replaced;
+    FDoc->Announce(all);
     UpdateCaption();
-    SyncTabPages();
     PositionRulers();
     FPageView->setFocus();
 }
@@ -100,15 +101,9 @@ void TfrmCSDesignMain::AssignFont(QWidget* w) const
 void TfrmCSDesignMain::UpdateCaption()
 {
     const QString name =
-        CharSheet->FileName.empty() ? "Untitled" : QString::fromStdString(CharSheet->FileName);
+        Sheet().FileName.empty() ? "Untitled" : QString::fromStdString(Sheet().FileName);
     setWindowTitle(QString(kAppTitle) + " [" + name + "]");
-    FStatus0->setText(CharSheet->Modified ? "Modified" : "");
-}
-
-void TfrmCSDesignMain::Modify()
-{
-    CharSheet->Modify();
-    UpdateCaption();
+    FStatus0->setText(Sheet().Modified ? "Modified" : "");
 }
 
 QString TfrmCSDesignMain::AppExceptionText(const QString& sMessage)
@@ -124,22 +119,16 @@ void TfrmCSDesignMain::AppException(const QString& sMessage)
 
 void TfrmCSDesignMain::AfterDocumentLoaded()
 {
-    FScript->SetScript(QString::fromStdString(CharSheet->Script));
-    UpdateCaption();
-    SyncTabPages();
-    UpdateFieldListBox();
+    // The views follow the document by themselves; an opened sheet is shown on the canvas.
     FTabs->SelectSilently(0);
-    CharSheet->CurrentPage = CharSheet->Pages.empty() ? -1 : 0;
     FWorkArea->setCurrentWidget(FDesignerPanel);
-    SyncLists();
-    RefreshDisplay();
     emit DocumentChanged();
 }
 
 bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
 {
     std::string sError;
-    if (!CharSheet->LoadFromFile(sFile, &sError)) {
+    if (!FDoc->Open(sFile, &sError)) {
         // The open document stays as it was and the path does not become a recent file.
         ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
                        QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
@@ -153,13 +142,8 @@ bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
 
 void TfrmCSDesignMain::NewDocument()
 {
-    CharSheet->NewDoc();
-    FScript->SetScript(QString::fromStdString(CharSheet->Script));
-    UpdateCaption();
-    SyncTabPages();
-    SyncLists();
-    UpdateFieldListBox();
-    RefreshDisplay();
+    // The shown panel (canvas or script) stays.
+    FDoc->NewDocument();
     emit DocumentChanged();
 }
 
@@ -177,7 +161,7 @@ QString TfrmCSDesignMain::AskFileName(bool bSave, const QString& sDir)
 bool TfrmCSDesignMain::ConfirmLossyText()
 {
     std::size_t nTotal = 0;
-    const std::vector<std::string> places = FindLossyText(*CharSheet, 5, &nTotal);
+    const std::vector<std::string> places = FindLossyText(Sheet(), 5, &nTotal);
     if (places.empty()) return true;
     QString s = "Sheet files can only hold Western European characters. These texts contain "
                 "others, which would be saved as \"?\":\n";
@@ -191,7 +175,7 @@ bool TfrmCSDesignMain::ConfirmLossyText()
 
 bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
 {
-    std::string sFile = CharSheet->FileName;
+    std::string sFile = Sheet().FileName;
     if (bSaveAs || sFile.empty()) {
         QString dir = !FSaveDialogDir.empty() ? QString::fromStdString(FSaveDialogDir)
                       : sFile.empty()         ? QString::fromStdString(FSheetPath)
@@ -201,22 +185,20 @@ bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
         if (QFileInfo(s).suffix().isEmpty()) s += ".csd";
         sFile = s.toStdString();
     }
-    CharSheet->Script = FScript->text().toStdString();
+    Sheet().Script = FScript->text().toStdString();
     if (!ConfirmLossyText()) return false;
     std::string sError;
-    if (!CharSheet->SaveToFile(sFile, &sError)) {
+    if (!FDoc->Save(sFile, &sError)) {
         ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
                        AppExceptionText(QString::fromStdString(sError)));
-        UpdateCaption();
         return false;
     }
-    UpdateCaption();
     return true;
 }
 
 bool TfrmCSDesignMain::ConfirmDiscard()
 {
-    if (!CharSheet->Modified) return true;
+    if (!Sheet().Modified) return true;
     switch (ShowMessageBox(this, QMessageBox::Question, "Save Changes", kSaveQuestion,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes: return SaveSheet(false);

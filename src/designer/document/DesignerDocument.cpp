@@ -71,6 +71,7 @@ void TDesignerDocument::ChangeSelection(const std::function<void(TCharacterSheet
     const auto before = SelectedObjects(*FSheet);
     f(*FSheet);
     if (SelectedObjects(*FSheet) == before) return;
+    EndBurst(); // a nudge of other objects is another step
     TDocumentChange c;
     c.What = TDocumentChange::Selection;
     emit Changed(c);

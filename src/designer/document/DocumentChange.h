@@ -20,6 +20,7 @@ struct TDocumentChange
         Lists = 1u << 5,       // lists and data stores
         Scripts = 1u << 6,     // the sheet script, event names, script files
         Replaced = 1u << 7,    // a new or opened document: everything
+        Fields = 1u << 8,      // objects added, removed, reordered, renamed or changed kind
     };
 
     unsigned What = 0;

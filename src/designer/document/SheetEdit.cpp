@@ -45,6 +45,14 @@ unsigned HeaderFieldChange(const TSheetField& f)
     return TDocumentChange::Setup;
 }
 
+// The field tree shows names and kinds.
+bool IsListedField(std::uint8_t nRow)
+{
+    const TObjectFieldMember m = kObjectFields[nRow].Member;
+    return m == TObjectFieldMember(&TCSObjectFields::FFieldName) ||
+           m == TObjectFieldMember(&TCSObjectFields::FTypeID);
+}
+
 template <class Map> void TakeInto(Map& pool, std::vector<typename Map::mapped_type>& from)
 {
     for (auto& p : from)
@@ -164,7 +172,8 @@ std::unique_ptr<TSheetEditCommand> TSheetEditCommand::Make(TSheetEdit& e, const 
     if (before.Pages != after.Pages) {
         c->FPagesBefore = before.Pages;
         c->FPagesAfter = after.Pages;
-        c->FChange.What |= TDocumentChange::PageList | TDocumentChange::Selection;
+        c->FChange.What |= TDocumentChange::PageList | TDocumentChange::Selection |
+                           TDocumentChange::Fields;
     }
     std::unordered_map<const TCharacterSheetPage*, std::size_t> beforeIndex;
     for (std::size_t i = 0; i < before.Pages.size(); ++i)
@@ -186,7 +195,7 @@ std::unique_ptr<TSheetEditCommand> TSheetEditCommand::Make(TSheetEdit& e, const 
         was.insert(objsBefore.begin(), objsBefore.end());
         is.insert(objsAfter.begin(), objsAfter.end());
         c->FChange.AddPage(page);
-        c->FChange.What |= TDocumentChange::Selection;
+        c->FChange.What |= TDocumentChange::Selection | TDocumentChange::Fields;
     }
     std::unordered_set<const TCSObject*> counted;
     for (const TCSObject* o : was)
@@ -211,6 +220,8 @@ std::unique_ptr<TSheetEditCommand> TSheetEditCommand::Make(TSheetEdit& e, const 
                 c->FChange.AddPage(it->second);
                 counted.insert(o);
             }
+            for (std::size_t k = n; k < c->FSwaps.size(); ++k)
+                if (IsListedField(c->FSwaps[k].Field)) c->FChange.What |= TDocumentChange::Fields;
         }
     }
     if (e.FSettings) {
