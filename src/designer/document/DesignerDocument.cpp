@@ -61,9 +61,9 @@ bool TDesignerDocument::CommitEdit(std::unique_ptr<TSheetEdit> e, const QString&
 
 void TDesignerDocument::StepApplied(const TDocumentChange& c)
 {
-    TDocumentChange all = c;
-    all.What |= TDocumentChange::Selection; // restored objects bring their selection back
-    emit Changed(all);
+    // A step that brings objects back or takes them away says so (Selection): their selection
+    // comes and goes with them.
+    emit Changed(c);
 }
 
 void TDesignerDocument::ChangeSelection(const std::function<void(TCharacterSheet&)>& f)

@@ -6,6 +6,7 @@
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -273,19 +274,34 @@ void TFieldPanel::SyncSelectedToListBox()
     SkipTreeChange = true;
     {
         const QSignalBlocker block(tvFields);
-        tvFields->clearSelection();
+        // One selection of runs of entries, set at once: entry by entry costs a pass over the
+        // selection for each, which a page of thousands of fields feels.
+        QItemSelection sel;
+        QAbstractItemModel* model = tvFields->model();
+        QTreeWidgetItem* first = nullptr;
         const TLiving living(FSheet);
         for (int i = 0; i < tvFields->topLevelItemCount(); ++i) {
             QTreeWidgetItem* page = tvFields->topLevelItem(i);
-            for (int j = 0; j < page->childCount(); ++j) {
-                QTreeWidgetItem* item = page->child(j);
-                const auto* o = EntryPointer<TCSObject>(item);
-                item->setSelected(living.Has(o) && o->FSelected);
+            const QModelIndex parent = model->index(i, 0);
+            int runStart = -1;
+            for (int j = 0; j <= page->childCount(); ++j) {
+                bool bSelected = false;
+                if (j < page->childCount()) {
+                    const auto* o = EntryPointer<TCSObject>(page->child(j));
+                    bSelected = living.Has(o) && o->FSelected;
+                    if (bSelected && !first) first = page->child(j);
+                }
+                if (bSelected && runStart < 0) runStart = j;
+                if (!bSelected && runStart >= 0) {
+                    sel.append(QItemSelectionRange(model->index(runStart, 0, parent),
+                                                   model->index(j - 1, 0, parent)));
+                    runStart = -1;
+                }
             }
         }
+        tvFields->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
         // Keep a selected entry in view.
-        const auto selected = tvFields->selectedItems();
-        if (!selected.isEmpty()) tvFields->scrollToItem(selected.first());
+        if (first) tvFields->scrollToItem(first);
     }
     tvFields->viewport()->update();
     SkipTreeChange = false;
