@@ -138,7 +138,9 @@ void InstallSheetCommands(TfrmCSDesignMain& w, TDesignerPanels& panels)
     // View settings kept in the sheet: no undo step and no "Modified", as before.
     QAction* aGrid = AddCommand(m, "actSheetShowGrid", "Show Grid", nullptr, [&w] {
         w.Sheet().GridVisible = !w.Sheet().GridVisible;
-        w.RefreshDisplay();
+        TDocumentChange c;
+        c.What = TDocumentChange::Setup;
+        w.Document().Announce(c);
     });
     QAction* aSnap = AddCommand(m, "actSheetSnapGrid", "Snap Grid", nullptr,
                                 [&w] { w.Sheet().GridSnap = !w.Sheet().GridSnap; });
