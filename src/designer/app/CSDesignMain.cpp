@@ -191,9 +191,24 @@ void TfrmCSDesignMain::BuildMenus()
     FEditMenu->addAction(FUndoAction);
     FEditMenu->addAction(FRedoAction);
     FEditMenu->addSeparator();
-    FSheetMenu = menuBar()->addMenu("Sheet");
+    // Every menu has an access key (Alt+S, Alt+O), as Linux desktop programs do.
+    FViewMenu = menuBar()->addMenu("&View");
+    FViewMenu->setObjectName("menuView");
+    FViewMenu->addSeparator();
+    // Through the page tabs and the script from the keyboard, round at either end.
+    auto step = [this](int d) {
+        const int n = FTabs->count();
+        if (n > 0) FTabs->setCurrentIndex(((FTabs->currentIndex() + d) % n + n) % n);
+    };
+    QAction* next = FViewMenu->addAction("Next Tab", this, [step] { step(1); });
+    next->setObjectName("actViewNextTab");
+    next->setShortcut(QKeySequence("Ctrl+PgDown"));
+    QAction* previous = FViewMenu->addAction("Previous Tab", this, [step] { step(-1); });
+    previous->setObjectName("actViewPreviousTab");
+    previous->setShortcut(QKeySequence("Ctrl+PgUp"));
+    FSheetMenu = menuBar()->addMenu("&Sheet");
     FSheetMenu->setObjectName("menuSheet");
-    FObjectMenu = menuBar()->addMenu("Object");
+    FObjectMenu = menuBar()->addMenu("&Object");
     FObjectMenu->setObjectName("menuObject");
     FHelpMenu = menuBar()->addMenu("&Help");
     FHelpMenu->setObjectName("menuHelp");
@@ -201,7 +216,7 @@ void TfrmCSDesignMain::BuildMenus()
     FDebugMenu->setObjectName("menuDebug");
     FObjectPopup = new QMenu(this);
     FObjectPopup->setObjectName("menuObjectPopup");
-    for (QMenu* m : {FEditMenu, FSheetMenu, FObjectMenu, FHelpMenu, FDebugMenu})
+    for (QMenu* m : {FEditMenu, FViewMenu, FSheetMenu, FObjectMenu, FHelpMenu, FDebugMenu})
         m->menuAction()->setObjectName(m->objectName());
 
     addToolBar(Qt::TopToolBarArea, FFileToolbar);

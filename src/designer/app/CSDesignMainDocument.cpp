@@ -5,14 +5,17 @@
 #include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/DrawingTools.h"
+#include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
 #include "designer/document/DesignerDocument.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/modal/ModalInputs.h"
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/settings/WindowLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,7 +37,8 @@ const char* const kSheetFilter = "Character Sheet Definitions (*.csd);;All Files
 
 bool TfrmCSDesignMain::FormCreate(const QStringList& args)
 {
-    QApplication::setApplicationDisplayName(kAppTitle);
+    // Not Qt's application display name: Qt would append it to the caption set below.
+    SetApplicationTitle(kAppTitle);
     CS_DPI = 96;
     FExePath = FEnv.Folders.ExePath;
     LoadPreferences();
@@ -44,6 +48,7 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
         return false;
     }
     InitApp();
+    RestoreWindowLayout(*this, WindowLayoutStore());
     InitParams(args);
     UpdateTestDate(*this);
     return true;
@@ -93,6 +98,12 @@ void TfrmCSDesignMain::SavePreferences()
     FMRU.Save();
 }
 
+TWindowLayoutStore TfrmCSDesignMain::WindowLayoutStore() const
+{
+    // Beside the recent files, in the program's own settings.
+    return {FMRU.Organization, FMRU.Application};
+}
+
 void TfrmCSDesignMain::AssignFont(QWidget* w) const
 {
     if (w) w->setFont(font());
@@ -119,6 +130,9 @@ void TfrmCSDesignMain::AppException(const QString& sMessage)
 
 void TfrmCSDesignMain::AfterDocumentLoaded()
 {
+    // Every label gets its measured size now, not when its page is first shown, so that
+    // saving does not depend on which pages were looked at.
+    TPageRenderer::LayOutLabels(Sheet());
     // The views follow the document by themselves; an opened sheet is shown on the canvas.
     FTabs->SelectSilently(0);
     FWorkArea->setCurrentWidget(FDesignerPanel);
@@ -222,6 +236,7 @@ void TfrmCSDesignMain::FormClose()
     if (FClosed) return;
     FClosed = true;
     SavePreferences();
+    SaveWindowLayout(*this, WindowLayoutStore());
     for (auto& f : FCloseHandlers)
         f();
 }

@@ -72,11 +72,15 @@ void RenamePage(TfrmCSDesignMain& w)
 {
     TCharacterSheetPage* page = w.Sheet().GetCurrentPage();
     if (!page) return;
+    // The box starts with the name the tab shows; a page without a name of its own keeps
+    // none when that name comes back unchanged, so it stays numbered by its place.
     const QString sOld = QString::fromStdString(page->Name);
-    const auto answer = InputBox(&w, "Rename Page", "New page name", sOld);
-    // Cancelling keeps the name: no step.
-    w.Document().Edit("Rename page", 0,
-                      [&](TSheetEdit&) { page->Name = answer.value_or(sOld).toStdString(); });
+    const QString sShown = w.PageTabs()->tabText(w.Sheet().CurrentPage);
+    const QString sNew = InputBox(&w, "Rename Page", "New page name", sShown).value_or(sShown);
+    // Cancelling or keeping the name: no step.
+    w.Document().Edit("Rename page", 0, [&](TSheetEdit&) {
+        page->Name = (sOld.isEmpty() && sNew == sShown ? sOld : sNew).toStdString();
+    });
 }
 
 void DeletePage(TfrmCSDesignMain& w)

@@ -15,6 +15,36 @@ namespace ff {
 
 namespace {
 
+// View: "Fields" folds the field panel away and brings it back (its "X" only folds it);
+// "Toolbars" shows or hides each tool bar.
+void InstallViewMenu(TfrmCSDesignMain& w, TFieldPanel& tree)
+{
+    QMenu* view = w.ViewMenu();
+    QAction* first = view->actions().value(0); // the window's own items follow
+    auto* fields = new QAction("&Fields", view);
+    fields->setObjectName("actViewFields");
+    fields->setCheckable(true);
+    view->insertAction(first, fields);
+    auto* bars = new QMenu("&Toolbars", view);
+    bars->setObjectName("menuToolbars");
+    view->insertMenu(first, bars)->setObjectName("menuToolbars");
+    QObject::connect(fields, &QAction::triggered, &tree, [&tree](bool bShow) {
+        if (bShow)
+            tree.Expand();
+        else
+            tree.Collapse();
+    });
+    QObject::connect(view, &QMenu::aboutToShow, &tree,
+                     [fields, &tree] { fields->setChecked(!tree.IsFolded()); });
+    QObject::connect(bars, &QMenu::aboutToShow, bars, [bars, &w] {
+        bars->clear();
+        for (QToolBar* tb : w.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            tb->toggleViewAction()->setObjectName("actViewToolbar" + tb->objectName());
+            bars->addAction(tb->toggleViewAction());
+        }
+    });
+}
+
 TPanelCallbacks CallbacksFor(TfrmCSDesignMain& w)
 {
     TPanelCallbacks cb;
@@ -35,6 +65,7 @@ TDesignerPanels::TDesignerPanels(TfrmCSDesignMain& w) : FMain(w)
     FToolbars->AddTo(w, FPosition);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName("FieldSplitter"); // its sizes are remembered between runs
     splitter->setHandleWidth(8);
     splitter->setChildrenCollapsible(false);
     FFieldPanel = new TFieldPanel(w.Document(), cb, splitter);
@@ -44,6 +75,7 @@ TDesignerPanels::TDesignerPanels(TfrmCSDesignMain& w) : FMain(w)
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({250, qMax(1, w.width() - 258)});
     w.setCentralWidget(splitter);
+    InstallViewMenu(w, *FFieldPanel);
 }
 
 void TDesignerPanels::SetObjectSpecs(TCSObject* o) { FToolbars->SetObjectSpecs(o); }

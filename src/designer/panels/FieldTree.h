@@ -52,6 +52,9 @@ public:
     QTreeWidgetItem* EntryOf(const TCSObject* o) const;
     // "X": shrinks the panel to one pixel inside its splitter.
     void Collapse();
+    // View > Fields: gives a folded panel back the width it had.
+    void Expand();
+    bool IsFolded() const { return width() <= 1; }
 
     TFieldTreeWidget* tvFields = nullptr;
     QToolButton* bClose = nullptr;
@@ -69,6 +72,7 @@ private:
     TCharacterSheet& FSheet;
     TPanelCallbacks FCallbacks;
     bool FSelecting = false; // the selection change comes from the tree itself
+    int FUnfoldedWidth = 250;
 };
 
 // The icon of an object kind (type id), or of a page for -1.
