@@ -57,58 +57,54 @@ void MapAxis(TCSObject& o, bool bX, double from0, double fromLen, double to0, do
         coord(p) = to0 + (coord(p) - from0) * (toLen / fromLen);
 }
 
+// The selected objects' centres onto the centre line of their common bounds, on one axis.
+void AlignCentres(const TCharacterSheetPage* page, bool bX)
+{
+    const std::vector<TCSObject*> sel = SelectedOf(page);
+    if (sel.empty()) return;
+    const TRectF all = UnionOf(sel);
+    const double c = bX ? (all.Left + all.Right) / 2 : (all.Top + all.Bottom) / 2;
+    for (TCSObject* o : sel) {
+        const TRectF b = o->BoundBox();
+        const double d = c - (bX ? (b.Left + b.Right) / 2 : (b.Top + b.Bottom) / 2);
+        if (d != 0) o->Move(bX ? d : 0, bX ? 0 : d);
+    }
+}
+
+// Every selected object of the page but `first` takes first's extent on one axis.
+void SizeLike(const TCharacterSheetPage* page, const TCSObject* first, bool bX)
+{
+    if (!first) return;
+    const TRectF ref = first->BoundBox();
+    const double len = bX ? ref.Right - ref.Left : ref.Bottom - ref.Top;
+    for (TCSObject* o : SelectedOf(page)) {
+        if (o == first || SizedByText(*o)) continue;
+        const TRectF b = o->BoundBox();
+        const double lo = bX ? b.Left : b.Top, hi = bX ? b.Right : b.Bottom;
+        if (hi > lo) MapAxis(*o, bX, lo, hi - lo, lo, len);
+    }
+}
+
 } // namespace
 
 void TCharacterSheet::AlignSelectedHorzCentres()
 {
-    const std::vector<TCSObject*> sel = SelectedOf(GetCurrentPage());
-    if (sel.empty()) return;
-    const TRectF all = UnionOf(sel);
-    const double c = (all.Left + all.Right) / 2;
-    for (TCSObject* o : sel) {
-        const TRectF b = o->BoundBox();
-        const double d = c - (b.Left + b.Right) / 2;
-        if (d != 0) o->Move(d, 0);
-    }
+    AlignCentres(GetCurrentPage(), true);
 }
 
 void TCharacterSheet::AlignSelectedVertCentres()
 {
-    const std::vector<TCSObject*> sel = SelectedOf(GetCurrentPage());
-    if (sel.empty()) return;
-    const TRectF all = UnionOf(sel);
-    const double c = (all.Top + all.Bottom) / 2;
-    for (TCSObject* o : sel) {
-        const TRectF b = o->BoundBox();
-        const double d = c - (b.Top + b.Bottom) / 2;
-        if (d != 0) o->Move(0, d);
-    }
+    AlignCentres(GetCurrentPage(), false);
 }
 
 void TCharacterSheet::SizeSelectedSameWidth()
 {
-    TCSObject* first = GetFirstSelected();
-    if (!first) return;
-    const TRectF ref = first->BoundBox();
-    const double w = ref.Right - ref.Left;
-    for (TCSObject* o : SelectedOf(GetCurrentPage())) {
-        if (o == first || SizedByText(*o)) continue;
-        const TRectF b = o->BoundBox();
-        if (b.Right > b.Left) MapAxis(*o, true, b.Left, b.Right - b.Left, b.Left, w);
-    }
+    SizeLike(GetCurrentPage(), GetFirstSelected(), true);
 }
 
 void TCharacterSheet::SizeSelectedSameHeight()
 {
-    TCSObject* first = GetFirstSelected();
-    if (!first) return;
-    const TRectF ref = first->BoundBox();
-    const double h = ref.Bottom - ref.Top;
-    for (TCSObject* o : SelectedOf(GetCurrentPage())) {
-        if (o == first || SizedByText(*o)) continue;
-        const TRectF b = o->BoundBox();
-        if (b.Bottom > b.Top) MapAxis(*o, false, b.Top, b.Bottom - b.Top, b.Top, h);
-    }
+    SizeLike(GetCurrentPage(), GetFirstSelected(), false);
 }
 
 bool TCharacterSheet::SelectedBounds(TRectF& r) const

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -127,6 +128,16 @@ public:
         for (auto& o : w->Sheet().Pages[size_t(p)]->Objects)
             v.push_back(o.get());
         return v;
+    }
+
+    // A picture file of w x h pixels in one colour, in the test's folder.
+    QString WritePicture(const QString& sName, int nWidth, int nHeight, QColor c)
+    {
+        const QString f = dir.filePath(sName);
+        QImage img(nWidth, nHeight, QImage::Format_RGB32);
+        img.fill(c);
+        EXPECT_TRUE(img.save(f));
+        return f;
     }
 
     QWidget* Image() const { return w->PageView()->Image(); }

@@ -350,13 +350,7 @@ const std::vector<CommandCase>& Commands()
          [](TCharacterSheet& cs) { return cs.GetField("A")->FLocked && cs.GetField("B")->FLocked && !cs.GetField("C")->FLocked; },
          "Lock 2 objects"},
         {"actObjectInsertImage", nullptr, true, true, true,
-         [](T& t, TCharacterSheet&, S& s) {
-             const QString f = t.dir.filePath("pic.png");
-             QImage img(48, 24, QImage::Format_RGB32);
-             img.fill(Qt::blue);
-             img.save(f);
-             s.OpenFile = f;
-         },
+         [](T& t, TCharacterSheet&, S& s) { s.OpenFile = t.WritePicture("pic.png", 48, 24, Qt::blue); },
          [](TCharacterSheet& cs) { return Order(cs).size() == 4; }, "Insert image"},
         {"actObjectGrayscale", nullptr, true, true, true, kNone,
          [](TCharacterSheet& cs) { return cs.GetField("A")->FImageGrayscale && !cs.GetField("C")->FImageGrayscale; },
@@ -829,11 +823,7 @@ TEST_F(MainWindowTest, InsertImageRefusesFilesThatDoNotDecode)
     EXPECT_EQ(script.LastMessage(), "The file is not an image that can be read: broken.png");
     EXPECT_EQ(script.OpenFilters.back(), "Images (*.jpg *.bmp *.gif *.png)");
 
-    const QString good = dir.filePath("good.png");
-    QImage img(48, 24, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(good));
-    script.OpenFile = good;
+    script.OpenFile = WritePicture("good.png", 48, 24, Qt::blue);
     Action("actObjectInsertImage")->trigger();
     ASSERT_EQ(PageObjects(0).size(), 4u);
     EXPECT_DOUBLE_EQ(PageObjects(0).back()->Points[2].X, 0.5);

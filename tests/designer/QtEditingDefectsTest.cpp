@@ -158,11 +158,7 @@ TEST_F(EditingDefectsTest, ObjectsDrawnAfterAnImageWasSelectedKeepAFont)
 {
     w->NewDocument();
     TModalScript script;
-    const QString png = dir.filePath("picture.png");
-    QImage img(96, 48, QImage::Format_RGB32);
-    img.fill(Qt::darkCyan);
-    ASSERT_TRUE(img.save(png));
-    script.OpenFile = png;
+    script.OpenFile = WritePicture("picture.png", 96, 48, Qt::darkCyan);
     Action("actObjectInsertImage")->trigger();
     ASSERT_EQ(PageObjects(0).size(), 1u);
     Click(Px(0.5, 0.25)); // the image
