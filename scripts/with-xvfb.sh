@@ -33,4 +33,8 @@ if ! read -r -t 30 display <"$dir/display" || [ -z "$display" ]; then
 fi
 status=0
 DISPLAY=":$display" "$@" || status=$?
+if [ $status -ne 0 ] && ! kill -0 "$pid" 2>/dev/null; then
+  echo "with-xvfb: the Xvfb of display :$display ended while the command ran" >&2
+  cat "$dir/xvfb.log" >&2
+fi
 exit $status
