@@ -9,6 +9,7 @@
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
 #include "designer/dialogs/OutsideFilesPrompt.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
@@ -50,7 +51,6 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
     InitApp();
     RestoreWindowLayout(*this, WindowLayoutStore());
     InitParams(args);
-    UpdateFieldListBox();
     UpdateTestDate(*this);
     return true;
 }
@@ -65,11 +65,12 @@ void TfrmCSDesignMain::InitApp()
     f.setPointSize(9);
     setFont(f);
     menuBar()->setFont(f);
-    CharSheet->DefinitionRootDirectory = FEnv.Folders.Temp;
-    CharSheet->DesignMode = true;
-    RefreshDisplay();
+    Sheet().DefinitionRootDirectory = FEnv.Folders.Temp;
+    Sheet().DesignMode = true;
+    TDocumentChange all;
+    all.What = TDocumentChange::Replaced;
+    FDoc->Announce(all);
     UpdateCaption();
-    SyncTabPages();
     PositionRulers();
     FPageView->setFocus();
 }
@@ -112,15 +113,9 @@ void TfrmCSDesignMain::AssignFont(QWidget* w) const
 void TfrmCSDesignMain::UpdateCaption()
 {
     const QString name =
-        CharSheet->FileName.empty() ? "Untitled" : QString::fromStdString(CharSheet->FileName);
+        Sheet().FileName.empty() ? "Untitled" : QString::fromStdString(Sheet().FileName);
     setWindowTitle(QString(kAppTitle) + " [" + name + "]");
-    FStatus0->setText(CharSheet->Modified ? "Modified" : "");
-}
-
-void TfrmCSDesignMain::Modify()
-{
-    CharSheet->Modify();
-    UpdateCaption();
+    FStatus0->setText(Sheet().Modified ? "Modified" : "");
 }
 
 QString TfrmCSDesignMain::AppExceptionText(const QString& sMessage)
@@ -138,24 +133,17 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
 {
     // Every label gets its measured size now, not when its page is first shown, so that
     // saving does not depend on which pages were looked at.
-    TPageRenderer::LayOutLabels(*CharSheet);
-    FScript->SetScript(QString::fromStdString(CharSheet->Script));
-    UpdateCaption();
-    SyncTabPages();
-    UpdateFieldListBox();
+    TPageRenderer::LayOutLabels(Sheet());
+    // The views follow the document by themselves; an opened sheet is shown on the canvas.
     FTabs->SelectSilently(0);
-    CharSheet->CurrentPage = CharSheet->Pages.empty() ? -1 : 0;
     FWorkArea->setCurrentWidget(FDesignerPanel);
-    SyncLists();
-    RefreshDisplay();
-    UpdateRulers(); // the sheet's unit
     emit DocumentChanged();
 }
 
 bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
 {
     std::string sError;
-    if (!CharSheet->LoadFromFile(sFile, &sError)) {
+    if (!FDoc->Open(sFile, &sError)) {
         // The open document stays as it was and the path does not become a recent file.
         ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
                        QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
@@ -169,14 +157,8 @@ bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
 
 void TfrmCSDesignMain::NewDocument()
 {
-    CharSheet->NewDoc();
-    FScript->SetScript(QString::fromStdString(CharSheet->Script));
-    UpdateCaption();
-    SyncTabPages();
-    SyncLists();
-    UpdateFieldListBox();
-    RefreshDisplay();
-    UpdateRulers();
+    // The shown panel (canvas or script) stays.
+    FDoc->NewDocument();
     emit DocumentChanged();
 }
 
@@ -194,7 +176,7 @@ QString TfrmCSDesignMain::AskFileName(bool bSave, const QString& sDir)
 bool TfrmCSDesignMain::ConfirmLossyText()
 {
     std::size_t nTotal = 0;
-    const std::vector<std::string> places = FindLossyText(*CharSheet, 5, &nTotal);
+    const std::vector<std::string> places = FindLossyText(Sheet(), 5, &nTotal);
     if (places.empty()) return true;
     QString s = "Sheet files can only hold Western European characters. These texts contain "
                 "others, which would be saved as \"?\":\n";
@@ -208,7 +190,7 @@ bool TfrmCSDesignMain::ConfirmLossyText()
 
 bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
 {
-    std::string sFile = CharSheet->FileName;
+    std::string sFile = Sheet().FileName;
     if (bSaveAs || sFile.empty()) {
         QString dir = !FSaveDialogDir.empty() ? QString::fromStdString(FSaveDialogDir)
                       : sFile.empty()         ? QString::fromStdString(FSheetPath)
@@ -218,23 +200,21 @@ bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
         if (QFileInfo(s).suffix().isEmpty()) s += ".csd";
         sFile = s.toStdString();
     }
-    CharSheet->Script = FScript->text().toStdString();
+    Sheet().Script = FScript->text().toStdString();
     if (!ConfirmLossyText()) return false;
-    TOutsideFilesPrompt::Of(*this).PrepareSave(this, *CharSheet, sFile);
+    TOutsideFilesPrompt::Of(*this).PrepareSave(this, Sheet(), sFile);
     std::string sError;
-    if (!CharSheet->SaveToFile(sFile, &sError)) {
+    if (!FDoc->Save(sFile, &sError)) {
         ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
                        AppExceptionText(QString::fromStdString(sError)));
-        UpdateCaption();
         return false;
     }
-    UpdateCaption();
     return true;
 }
 
 bool TfrmCSDesignMain::ConfirmDiscard()
 {
-    if (!CharSheet->Modified) return true;
+    if (!Sheet().Modified) return true;
     switch (ShowMessageBox(this, QMessageBox::Question, "Save Changes", kSaveQuestion,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes: return SaveSheet(false);
