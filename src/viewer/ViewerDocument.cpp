@@ -45,9 +45,30 @@ bool TViewerDocument::OpenCharacter(const std::string& sFile, std::string* psErr
     return true;
 }
 
-bool TViewerDocument::SaveCharacter(const std::string& sFile, std::string* psError)
+bool TViewerDocument::SaveCharacter(const std::string& sFile, std::string* psError,
+                                    const std::function<bool()>& confirm)
 {
-    return FSheet->SaveDataToFile(sFile, psError);
+    FSheet->RunOnSaveDataEvent();
+    if (confirm && !confirm()) return false;
+    return FSheet->WriteDataToFile(sFile, psError);
+}
+
+std::string TViewerDocument::Snapshot(std::string* psError)
+{
+    TMemoryStream ms;
+    if (!FSheet->WriteDataSnapshot(ms, psError)) return {};
+    return ms.Bytes();
+}
+
+bool TViewerDocument::RestoreCharacter(const std::string& sBytes, const std::string& sDataFile,
+                                       std::string* psError)
+{
+    TMemoryStream ms(sBytes);
+    if (!FSheet->LoadDataFromStream(ms, false, psError)) return false;
+    Reset();
+    FSheet->DataFile = sDataFile;
+    FSheet->Modified = true;
+    return true;
 }
 
 void TViewerDocument::UpdateFields()
@@ -100,6 +121,15 @@ bool TViewerDocument::SetFieldImage(TCSObject* o, const std::string& sImageBytes
     PushUndo(o, true);
     TMemoryStream ms(sImageBytes);
     FSheet->SetImage(o, ms);
+    Changed();
+    return true;
+}
+
+bool TViewerDocument::RemoveFieldImage(TCSObject* o)
+{
+    if (!o || o->FTypeID != CS_IMAGESELECT || !o->Image) return false;
+    PushUndo(o, true);
+    o->Image.reset();
     Changed();
     return true;
 }

@@ -7,8 +7,9 @@
 #include "viewer/PageView.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/print/PrintSheetForm.h"
-#include "widgets/script/KELDScripterDebug.h"
+#include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/text/UnstorableTextPrompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,8 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -67,7 +70,18 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     layout->addWidget(FScroll, 1);
     setCentralWidget(central);
     FStatus = new QLabel(this);
+    FStatus->setObjectName("StatusMessage");
     statusBar()->addWidget(FStatus, 1);
+    FErrorsButton = new QToolButton(this);
+    FErrorsButton->setObjectName("ScriptErrors");
+    FErrorsButton->setAutoRaise(true);
+    FErrorsButton->setToolTip("Show the Scripting Debug Log");
+    FErrorsButton->setVisible(false);
+    statusBar()->addPermanentWidget(FErrorsButton);
+    connect(FErrorsButton, &QToolButton::clicked, this, &TfrmViewerMain::ShowScriptLog);
+    connect(&FScriptLog, &TViewerScriptLog::MessageChanged, FStatus, &QLabel::setText);
+    connect(&FScriptLog, &TViewerScriptLog::ErrorCountChanged, this,
+            &TfrmViewerMain::ShowScriptErrors);
 
     connect(FTabs, &QTabBar::currentChanged, this, [this](int n) {
         if (!FSyncingTabs) FView->ShowPage(n);
@@ -82,6 +96,7 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
 
     CreateMenus();
     FMRU.Application = "Quillbox";
+    FMRU.NewestFirst = true;
     FMRU.UseRegistry = FEnv.MRUIniFile.empty();
     FMRU.IniFile = FEnv.MRUIniFile;
     FMRU.IniSection = "Recent";
@@ -132,14 +147,42 @@ void TfrmViewerMain::CreateMenus()
     view->addAction("&Actual Size", QKeySequence("Ctrl+0"), this, [this] { ActualSize(); });
     view->addAction("Fit &Width", QKeySequence("Ctrl+1"), this, [this] { FitWidth(); });
     view->addSeparator();
-    view->addAction("Scripting &Debug Log", this, [this] {
-        if (TfrmKELDScripterDebug* log = ScriptDebugWindow()) {
-            log->show();
-            log->raise();
-        } else {
-            FStatus->setText("The scripts have written nothing to the log yet.");
-        }
-    });
+    view->addAction("Scripting &Debug Log", this, &TfrmViewerMain::ShowScriptLog)
+        ->setObjectName("ScriptingDebugLog");
+}
+
+void TfrmViewerMain::ShowScriptLog()
+{
+    FScriptLog.ShowWindow(this);
+}
+
+void TfrmViewerMain::ShowScriptErrors(int n)
+{
+    FErrorsButton->setText(n == 1 ? QString("1 script error") : QString("%1 script errors").arg(n));
+    FErrorsButton->setVisible(n > 0);
+}
+
+QString TfrmViewerMain::ReadSetting(const QString& sGroup, const QString& sKey) const
+{
+    if (!FEnv.MRUIniFile.empty())
+        return QString::fromStdString(
+            TAppConfig(FEnv.MRUIniFile, sGroup.toStdString()).GetString(sKey.toStdString(), ""));
+    QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                  FMRU.Application);
+    return reg.value(sGroup + "/" + sKey).toString();
+}
+
+void TfrmViewerMain::WriteSetting(const QString& sGroup, const QString& sKey,
+                                  const QString& sValue)
+{
+    if (!FEnv.MRUIniFile.empty()) {
+        TAppConfig(FEnv.MRUIniFile, sGroup.toStdString())
+            .SetString(sKey.toStdString(), sValue.toStdString());
+        return;
+    }
+    QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                  FMRU.Application);
+    reg.setValue(sGroup + "/" + sKey, sValue);
 }
 
 std::vector<std::string> TfrmViewerMain::InstalledSheets() const
@@ -211,6 +254,7 @@ bool TfrmViewerMain::NewCharacter(const std::string& sDefinition, bool bAddToRec
 
 void TfrmViewerMain::AfterDocumentLoaded(bool bAddToRecent)
 {
+    FScriptLog.ResetErrors();
     FView->DocumentReplaced();
     SyncTabs();
     UpdateCaption();
@@ -300,8 +344,14 @@ bool TfrmViewerMain::SaveAs(const std::string& sTarget)
         if (sFile.empty()) return false;
     }
     std::string sError;
-    if (!FDoc.SaveCharacter(sFile, &sError)) {
-        ShowError(QString::fromStdString(sError));
+    // Values that scripts or an older file put in are asked about once the on-save event has
+    // had its say.
+    auto confirm = [this] {
+        return ConfirmUnstorableText(this, FDoc.Sheet(), "Character files", "These values");
+    };
+    if (!FDoc.SaveCharacter(sFile, &sError, confirm)) {
+        FView->Refresh();
+        if (!sError.empty()) ShowError(QString::fromStdString(sError));
         return false;
     }
     AddRecent(sFile);
@@ -314,13 +364,18 @@ bool TfrmViewerMain::SaveAs(const std::string& sTarget)
 bool TfrmViewerMain::Print()
 {
     if (!FView->CommitEdit()) return false;
-    if (!FPrint) FPrint = std::make_unique<TfrmPrintSheet>(this);
+    if (!FPrint) {
+        FPrint = std::make_unique<TfrmPrintSheet>(this);
+        FPrint->PreferredPrinter = ReadSetting("Printing", "LastPrinter");
+    }
     TCharacterSheet& sh = FDoc.Sheet();
     std::vector<bool> flags;
     for (const auto& p : sh.Pages)
         flags.push_back(p->Print);
     std::string sError;
     const bool bOk = RunPrintCommand(*FPrint, sh, &sError);
+    if (FPrint->result() == QDialog::Accepted)
+        WriteSetting("Printing", "LastPrinter", FPrint->ChosenPrinter());
     // The page ticks are part of the character.
     for (size_t i = 0; i < flags.size() && i < sh.Pages.size(); ++i)
         if (sh.Pages[i]->Print != flags[i]) sh.Modified = true;

@@ -1,9 +1,11 @@
 // TfrmViewerMain: the viewer's main window. File menu (New Character from the installed sheets,
 // Open, recent files, Save, Save As, Print, Export > PDF), Edit > Undo, View (zoom, debug log),
-// page tabs above the page, and the question before unsaved changes are dropped.
+// page tabs above the page, a status bar with the latest script message and the number of
+// script errors, and the question before unsaved changes are dropped.
 #pragma once
 
 #include "viewer/ViewerDocument.h"
+#include "viewer/ViewerScriptLog.h"
 #include "widgets/settings/MRU.h"
 #include "widgets/settings/SheetDirectory.h"
 
@@ -15,6 +17,7 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QTabBar;
+class QToolButton;
 
 namespace ff {
 
@@ -24,7 +27,7 @@ class TViewerPageView;
 struct TViewerEnvironment
 {
     TAppFolders Folders;
-    // Recent files go to the user's settings; tests use an ini file instead.
+    // Recent files and the last printer go to the user's settings; tests use an ini file.
     std::string MRUIniFile;
 };
 
@@ -42,6 +45,10 @@ public:
     TViewerDocument& Document() { return FDoc; }
     TViewerPageView& PageView() { return *FView; }
     QTabBar& Tabs() { return *FTabs; }
+    // Script lines: RunViewer installs it as the sink of the script debug log.
+    TViewerScriptLog& ScriptLog() { return FScriptLog; }
+    QLabel* StatusLabel() const { return FStatus; }
+    QToolButton* ScriptErrorsButton() const { return FErrorsButton; }
     const std::string& SheetPath() const { return FSheetPath; }
 
     // Commands, also used by tests. Each reports its failure in a message box and returns
@@ -59,6 +66,8 @@ public:
     void ZoomOut();
     void ActualSize();
     void FitWidth();
+    // View > Scripting Debug Log.
+    void ShowScriptLog();
     // Asks about unsaved changes: true when the window may close (or drop the character).
     bool CloseQuery();
 
@@ -82,6 +91,9 @@ private:
     void UpdateCaption();
     void AddRecent(const std::string& sFile);
     void ShowError(const QString& s);
+    void ShowScriptErrors(int n);
+    QString ReadSetting(const QString& sGroup, const QString& sKey) const;
+    void WriteSetting(const QString& sGroup, const QString& sKey, const QString& sValue);
     std::string AskSaveFile(const QString& sCaption, const QString& sFilter,
                             const QString& sSuggested);
 
@@ -92,6 +104,8 @@ private:
     QScrollArea* FScroll = nullptr;
     QTabBar* FTabs = nullptr;
     QLabel* FStatus = nullptr;
+    QToolButton* FErrorsButton = nullptr;
+    TViewerScriptLog FScriptLog;
     QMenu* FFileMenu = nullptr;
     QMenu* FNewMenu = nullptr;
     QAction* FSaveAction = nullptr;

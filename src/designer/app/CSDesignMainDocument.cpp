@@ -2,7 +2,6 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/update/UpdateCommands.h"
 
-#include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/DrawingTools.h"
 #include "designer/canvas/PageTabs.h"
@@ -12,6 +11,7 @@
 #include "widgets/modal/ModalHook.h"
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/text/UnstorableTextPrompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -176,17 +176,7 @@ QString TfrmCSDesignMain::AskFileName(bool bSave, const QString& sDir)
 
 bool TfrmCSDesignMain::ConfirmLossyText()
 {
-    std::size_t nTotal = 0;
-    const std::vector<std::string> places = FindLossyText(*CharSheet, 5, &nTotal);
-    if (places.empty()) return true;
-    QString s = "Sheet files can only hold Western European characters. These texts contain "
-                "others, which would be saved as \"?\":\n";
-    for (const std::string& p : places)
-        s += "\n\u2022 " + QString::fromStdString(p);
-    if (nTotal > places.size()) s += QString("\n\u2026 and %1 more.").arg(nTotal - places.size());
-    s += "\n\nSave anyway?";
-    return ShowMessageBox(this, QMessageBox::Warning, "Save Changes", s,
-                          QMessageBox::Save | QMessageBox::Cancel) == QMessageBox::Save;
+    return ConfirmUnstorableText(this, *CharSheet, "Sheet files", "These texts");
 }
 
 bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)

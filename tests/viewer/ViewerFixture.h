@@ -1,0 +1,125 @@
+// The viewer's window on a private copy of the example sheet, with its message boxes, dialogs
+// and image choice answered by the test, and helpers that click and type as a player does.
+#pragma once
+
+#include "common/ScriptLogRecorder.h"
+#include "expression/Dice.h"
+#include "model/ClassCharSheet.h"
+#include "rendering/bitmaps/QtImageCodec.h"
+#include "scripting/QtScriptEngine.h"
+#include "viewer/FieldEditor.h"
+#include "viewer/PageView.h"
+#include "viewer/ViewerMain.h"
+#include "widgets/modal/ModalHook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace ff::test {
+
+class ViewerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CS_DPI = 96;
+        InstallQtImageCodec();
+        InstallQtScriptEngine();
+        ASSERT_TRUE(Tmp.isValid());
+        const QString root = Tmp.path() + "/";
+        QDir().mkpath(root + "Sheets");
+        QDir().mkpath(root + "docs");
+        SheetFile = (root + "Sheets/example-sheet.csd").toStdString();
+        ASSERT_TRUE(QFile::copy(FF_TEST_DATA_DIR "/viewer/example-sheet.csd",
+                                QString::fromStdString(SheetFile)));
+        Env.Folders.ExePath = root.toStdString(); // "Sheets" beside the program: portable
+        Env.Folders.Documents = (root + "docs/").toStdString();
+        Env.Folders.AppData = (root + "appdata/").toStdString();
+        Env.Folders.Temp = (root + "tmp/").toStdString();
+        Env.MRUIniFile = (root + "recent.ini").toStdString();
+        SetMessageHook([this](const TMessageRequest& r) {
+            Messages.push_back(r.Text);
+            return Answer;
+        });
+        TViewerPageView::ChooseImageFile = [this](QWidget*) { return ImageToChoose; };
+        W = OpenWindow(SheetFile);
+    }
+
+    void TearDown() override
+    {
+        W.reset();
+        SetMessageHook({});
+        SetDialogHook({});
+        TViewerPageView::ChooseImageFile = &TViewerPageView::DefaultChooseImageFile;
+    }
+
+    std::unique_ptr<TfrmViewerMain> OpenWindow(const std::string& sFile)
+    {
+        auto w = std::make_unique<TfrmViewerMain>(Env);
+        w->show();
+        w->FormCreate(sFile, false);
+        return w;
+    }
+
+    TCSObject* Field(const std::string& sName, TfrmViewerMain* w = nullptr)
+    {
+        TCSObject* o = (w ? w : W.get())->Document().Sheet().GetField(sName);
+        EXPECT_NE(o, nullptr) << sName;
+        return o;
+    }
+
+    TViewerPageView& View() { return W->PageView(); }
+
+    void Click(const std::string& sName)
+    {
+        TCSObject* o = Field(sName);
+        ASSERT_TRUE(o);
+        const int nPage = W->Document().PageOf(o);
+        View().ShowPage(nPage);
+        QTest::mouseClick(&View(), Qt::LeftButton, {}, View().FieldRect(*o).center());
+    }
+
+    // Clicks the field and types the text over its value, then Enter.
+    void Type(const std::string& sName, const QString& sText)
+    {
+        Click(sName);
+        TFieldEditor* ed = View().Editor();
+        ASSERT_TRUE(ed) << sName;
+        ASSERT_TRUE(ed->Line()) << sName;
+        ed->Line()->selectAll();
+        QTest::keyClicks(ed->Line(), sText);
+        QTest::keyClick(ed->Line(), Qt::Key_Return);
+    }
+
+    std::string Text(const std::string& sName, TfrmViewerMain* w = nullptr)
+    {
+        TCSObject* o = Field(sName, w);
+        return o ? o->FText : std::string("<missing>");
+    }
+
+    std::string WritePng(const QString& sName, QColor c)
+    {
+        QImage img(8, 6, QImage::Format_RGB32);
+        img.fill(c);
+        const QString sPath = Tmp.path() + "/" + sName;
+        EXPECT_TRUE(img.save(sPath, "PNG"));
+        return sPath.toStdString();
+    }
+
+    QTemporaryDir Tmp;
+    std::string SheetFile;
+    TViewerEnvironment Env;
+    std::unique_ptr<TfrmViewerMain> W;
+    std::vector<QString> Messages;
+    QMessageBox::StandardButton Answer = QMessageBox::Ok;
+    QString ImageToChoose;
+    test::ScriptLogRecorder Log;
+};
+
+} // namespace ff::test
