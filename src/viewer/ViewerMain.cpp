@@ -4,9 +4,12 @@
 #include "model/files/CharacterFile.h"
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
+#include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/print/PrintSheetForm.h"
+#include "widgets/recovery/AutoRecovery.h"
+#include "widgets/recovery/RecoveryOffer.h"
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
 #include "widgets/text/UnstorableTextPrompt.h"
@@ -25,6 +28,7 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <optional>
 
 namespace ff {
 
@@ -36,6 +40,8 @@ const char* const kOpenFilter =
     "Characters and Sheets (*.chr *.csd);;Characters (*.chr);;Character Sheet Definitions "
     "(*.csd);;All Files (*)";
 const char* const kSaveQuestion = "This character has changed.  Save changes?";
+// The program's name in the owner records of recovery copies.
+const char* const kProgram = "Quillbox2";
 constexpr double kZoomStep = 1.25;
 
 bool HasCharacterSignature(const std::string& sFile)
@@ -95,6 +101,7 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     connect(FView, &TViewerPageView::StatusMessage, FStatus, &QLabel::setText);
 
     CreateMenus();
+    StartRecovery();
     FMRU.Application = "Quillbox";
     FMRU.NewestFirst = true;
     FMRU.UseRegistry = FEnv.MRUIniFile.empty();
@@ -149,6 +156,56 @@ void TfrmViewerMain::CreateMenus()
     view->addSeparator();
     view->addAction("Scripting &Debug Log", this, &TfrmViewerMain::ShowScriptLog)
         ->setObjectName("ScriptingDebugLog");
+}
+
+void TfrmViewerMain::StartRecovery()
+{
+    FRecovery = std::make_unique<TAutoRecovery>(
+        QString::fromStdString(FEnv.Folders.Recovery), kProgram, this);
+    // What is typed but not yet committed is the player's work too.
+    auto editorValue = [this](std::string* psValue) {
+        TFieldEditor* ed = FView->Editor();
+        if (!ed || !TFieldEditor::Refusal(FDoc.Sheet(), ed->Object(), ed->Text()).isEmpty())
+            return static_cast<TCSObject*>(nullptr);
+        *psValue = TFieldEditor::Value(ed->Object(), ed->Text());
+        return *psValue == ed->Object().FText ? nullptr : &ed->Object();
+    };
+    FRecovery->HasUnsavedWork = [this, editorValue] {
+        std::string s;
+        return FDoc.Modified() || editorValue(&s) != nullptr;
+    };
+    FRecovery->TakeSnapshot = [this, editorValue]() -> std::optional<TRecoverySnapshot> {
+        std::string sTyped;
+        TCSObject* o = editorValue(&sTyped);
+        if (o) std::swap(o->FText, sTyped);
+        std::string sError;
+        TRecoverySnapshot snap;
+        snap.Bytes = FDoc.Snapshot(&sError);
+        if (o) std::swap(o->FText, sTyped);
+        if (!sError.empty()) return std::nullopt;
+        snap.Document = QString::fromStdString(FDoc.DataFile());
+        snap.Title = DocumentTitle();
+        return snap;
+    };
+    connect(FView, &TViewerPageView::DocumentChanged, FRecovery.get(), &TAutoRecovery::NoteChange);
+    connect(FView, &TViewerPageView::EditorTextChanged, FRecovery.get(),
+            &TAutoRecovery::NoteChange);
+    FRecovery->Start();
+}
+
+bool TfrmViewerMain::OfferRecoveredWork()
+{
+    return OfferRecovery(this, *FRecovery,
+                         [this](const TRecoveryCopy& c, const std::string& bytes, QString* psError) {
+                             std::string sError;
+                             if (!FDoc.RestoreCharacter(bytes, c.Owner.Document.toStdString(),
+                                                        &sError)) {
+                                 *psError = QString::fromStdString(sError);
+                                 return false;
+                             }
+                             AfterDocumentLoaded(false);
+                             return true;
+                         });
 }
 
 void TfrmViewerMain::ShowScriptLog()
@@ -218,6 +275,7 @@ void TfrmViewerMain::FormCreate(const std::string& sFile, bool bTest)
     }
     FDoc.SetDefinitionRoot(FSheetPath);
     if (!sFile.empty()) OpenFile(sFile, !bTest);
+    OfferRecoveredWork();
 }
 
 void TfrmViewerMain::ShowError(const QString& s)
@@ -236,6 +294,7 @@ bool TfrmViewerMain::OpenFile(const std::string& sFile, bool bAddToRecent)
         ShowError(QString::fromStdString(sError));
         return false;
     }
+    FRecovery->Discard(); // the character before is saved or given up
     AfterDocumentLoaded(bAddToRecent);
     return true;
 }
@@ -247,6 +306,7 @@ bool TfrmViewerMain::NewCharacter(const std::string& sDefinition, bool bAddToRec
         ShowError(QString::fromStdString(sError));
         return false;
     }
+    FRecovery->Discard();
     AfterDocumentLoaded(false);
     if (bAddToRecent) AddRecent(sDefinition);
     return true;
@@ -283,18 +343,20 @@ void TfrmViewerMain::SyncTabs()
     FSyncingTabs = false;
 }
 
+QString TfrmViewerMain::DocumentTitle() const
+{
+    const TCharacterSheet& sh = FDoc.Sheet();
+    if (!sh.DataFile.empty()) return QFileInfo(QString::fromStdString(sh.DataFile)).fileName();
+    if (!sh.FileName.empty())
+        return "New character (" +
+               QFileInfo(QString::fromStdString(sh.FileName)).completeBaseName() + ")";
+    return "No character";
+}
+
 void TfrmViewerMain::UpdateCaption()
 {
     const TCharacterSheet& sh = FDoc.Sheet();
-    QString sName;
-    if (!sh.DataFile.empty())
-        sName = QFileInfo(QString::fromStdString(sh.DataFile)).fileName();
-    else if (!sh.FileName.empty())
-        sName = "New character (" +
-                QFileInfo(QString::fromStdString(sh.FileName)).completeBaseName() + ")";
-    else
-        sName = "No character";
-    setWindowTitle(sName + "[*] - " + kAppTitle);
+    setWindowTitle(DocumentTitle() + "[*] - " + kAppTitle);
     setWindowModified(sh.Modified);
     if (FUndoAction) FUndoAction->setEnabled(FDoc.CanUndo());
 }
@@ -354,6 +416,7 @@ bool TfrmViewerMain::SaveAs(const std::string& sTarget)
         if (!sError.empty()) ShowError(QString::fromStdString(sError));
         return false;
     }
+    FRecovery->Discard();
     AddRecent(sFile);
     UpdateCaption();
     FView->Refresh(); // the on-save event may have changed values
@@ -465,10 +528,14 @@ bool TfrmViewerMain::CloseQuery()
 
 void TfrmViewerMain::closeEvent(QCloseEvent* e)
 {
-    if (CloseQuery())
-        e->accept();
-    else
+    if (!CloseQuery()) {
         e->ignore();
+        return;
+    }
+    // Saved or given up: a clean close leaves no recovery copy.
+    FRecovery->Discard();
+    FRecovery->Flush();
+    e->accept();
 }
 
 bool TfrmViewerMain::eventFilter(QObject* o, QEvent* e)

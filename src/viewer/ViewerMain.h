@@ -21,6 +21,7 @@ class QToolButton;
 
 namespace ff {
 
+class TAutoRecovery;
 class TfrmPrintSheet;
 class TViewerPageView;
 
@@ -68,6 +69,12 @@ public:
     void FitWidth();
     // View > Scripting Debug Log.
     void ShowScriptLog();
+    // At start-up: offers the work a viewer that ended without closing left unsaved; true when
+    // a character was restored.
+    bool OfferRecoveredWork();
+    TAutoRecovery& Recovery() { return *FRecovery; }
+    // What the open character is called in the caption and in its recovery copy.
+    QString DocumentTitle() const;
     // Asks about unsaved changes: true when the window may close (or drop the character).
     bool CloseQuery();
 
@@ -92,6 +99,7 @@ private:
     void AddRecent(const std::string& sFile);
     void ShowError(const QString& s);
     void ShowScriptErrors(int n);
+    void StartRecovery();
     QString ReadSetting(const QString& sGroup, const QString& sKey) const;
     void WriteSetting(const QString& sGroup, const QString& sKey, const QString& sValue);
     std::string AskSaveFile(const QString& sCaption, const QString& sFilter,
@@ -106,6 +114,7 @@ private:
     QLabel* FStatus = nullptr;
     QToolButton* FErrorsButton = nullptr;
     TViewerScriptLog FScriptLog;
+    std::unique_ptr<TAutoRecovery> FRecovery;
     QMenu* FFileMenu = nullptr;
     QMenu* FNewMenu = nullptr;
     QAction* FSaveAction = nullptr;

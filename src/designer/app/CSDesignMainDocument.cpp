@@ -22,6 +22,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStackedWidget>
+#include <QDir>
+#include <QTemporaryFile>
 
 namespace ff {
 
@@ -148,6 +150,25 @@ bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
     }
     AfterDocumentLoaded();
     FMRU.AddFile(sFile);
+    return true;
+}
+
+bool TfrmCSDesignMain::RestoreDocument(const std::string& sBytes, const std::string& sFileName,
+                                       std::string* psError)
+{
+    // Through a file, so that the copy is read as an opened sheet is (a damaged one changes
+    // nothing).
+    QTemporaryFile f(QDir::temp().filePath("folioforge-restore-XXXXXX.csd"));
+    if (!f.open() || f.write(sBytes.data(), qint64(sBytes.size())) != qint64(sBytes.size()) ||
+        !f.flush()) {
+        if (psError) *psError = f.errorString().toStdString();
+        return false;
+    }
+    if (!CharSheet->LoadFromFile(f.fileName().toStdString(), psError)) return false;
+    CharSheet->FileName = sFileName;
+    AfterDocumentLoaded();
+    CharSheet->Modified = true;
+    UpdateCaption();
     return true;
 }
 
