@@ -24,11 +24,14 @@ namespace ff {
 class TAutoRecovery;
 class TfrmPrintSheet;
 class TViewerPageView;
+class TViewerZoom;
+class TZoomBox;
 
 struct TViewerEnvironment
 {
     TAppFolders Folders;
-    // Recent files and the last printer go to the user's settings; tests use an ini file.
+    // Recent files, the zoom and the last printer go to the user's settings; tests use an ini
+    // file instead.
     std::string MRUIniFile;
 };
 
@@ -67,6 +70,9 @@ public:
     void ZoomOut();
     void ActualSize();
     void FitWidth();
+    void FitPage();
+    TViewerZoom& Zoom() { return *FZoom; }
+    QScrollArea& ScrollArea() { return *FScroll; }
     // View > Scripting Debug Log.
     void ShowScriptLog();
     // At start-up: offers the work a viewer that ended without closing left unsaved; true when
@@ -115,6 +121,8 @@ private:
     QToolButton* FErrorsButton = nullptr;
     TViewerScriptLog FScriptLog;
     std::unique_ptr<TAutoRecovery> FRecovery;
+    TZoomBox* FZoomBox = nullptr;
+    TViewerZoom* FZoom = nullptr;
     QMenu* FFileMenu = nullptr;
     QMenu* FNewMenu = nullptr;
     QAction* FSaveAction = nullptr;

@@ -2,6 +2,7 @@
 // and image choice answered by the test, and helpers that click and type as a player does.
 #pragma once
 
+#include "ViewerTestFolders.h"
 #include "common/ScriptLogRecorder.h"
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
@@ -32,17 +33,8 @@ protected:
         InstallQtImageCodec();
         InstallQtScriptEngine();
         ASSERT_TRUE(Tmp.isValid());
-        const QString root = Tmp.path() + "/";
-        QDir().mkpath(root + "Sheets");
-        QDir().mkpath(root + "docs");
-        SheetFile = (root + "Sheets/example-sheet.csd").toStdString();
-        ASSERT_TRUE(QFile::copy(FF_TEST_DATA_DIR "/viewer/example-sheet.csd",
-                                QString::fromStdString(SheetFile)));
-        Env.Folders.ExePath = root.toStdString(); // "Sheets" beside the program: portable
-        Env.Folders.Documents = (root + "docs/").toStdString();
-        Env.Folders.AppData = (root + "appdata/").toStdString();
-        Env.Folders.Temp = (root + "tmp/").toStdString();
-        Env.MRUIniFile = (root + "recent.ini").toStdString();
+        SheetFile = SetUpViewerFolders(Tmp.path() + "/", Env);
+        ASSERT_FALSE(SheetFile.empty());
         SetMessageHook([this](const TMessageRequest& r) {
             Messages.push_back(r.Text);
             return Answer;
