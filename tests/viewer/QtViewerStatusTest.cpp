@@ -83,22 +83,9 @@ TEST_F(ViewerTest, ThePrinterChosenLastIsRememberedBetweenRuns)
 {
     const QString sPdf = Tmp.path() + "/printed.pdf";
     QString sPreferred = "<not asked>", sShown;
-    SetDialogHook([&](QDialog& d) -> int {
-        if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
-            f->show();
-            sPreferred = f->PreferredPrinter;
-            sShown = f->cmbPrinter->currentText();
-            f->cmbPrinter->setCurrentIndex(f->cmbPrinter->count() - 1);
-            f->cmbPrinterChange(f->cmbPrinter->currentIndex());
-            QTest::mouseClick(f->Button2, Qt::LeftButton);
-            f->hide();
-            return f->result();
-        }
-        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
-            fd->selectFile(sPdf);
-            return QDialog::Accepted;
-        }
-        return QDialog::Rejected;
+    AnswerPrintWithPdf(sPdf, [&](TfrmPrintSheet& f) {
+        sPreferred = f.PreferredPrinter;
+        sShown = f.cmbPrinter->currentText();
     });
     ASSERT_TRUE(W->Print()) << W->LastError().toStdString();
     EXPECT_EQ(sPreferred, "");

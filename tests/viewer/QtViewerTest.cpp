@@ -357,25 +357,14 @@ TEST_F(ViewerTest, PrintsThroughTheSharedPrintWindow)
 {
     const QString sPdf = Tmp.path() + "/printed.pdf";
     int nDialogs = 0;
-    SetDialogHook([&](QDialog& d) -> int {
-        ++nDialogs;
-        if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
-            f->show();
-            f->cmbPrinter->setCurrentIndex(f->cmbPrinter->count() - 1);
-            f->cmbPrinterChange(f->cmbPrinter->currentIndex());
-            EXPECT_EQ(f->clbPageSelection->count(), 2);
-            if (f->clbPageSelection->count() == 2)
-                f->clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
-            QTest::mouseClick(f->Button2, Qt::LeftButton);
-            f->hide();
-            return f->result();
-        }
-        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
-            fd->selectFile(sPdf);
-            return QDialog::Accepted;
-        }
-        return QDialog::Rejected;
-    });
+    AnswerPrintWithPdf(
+        sPdf,
+        [](TfrmPrintSheet& f) {
+            EXPECT_EQ(f.clbPageSelection->count(), 2);
+            if (f.clbPageSelection->count() == 2)
+                f.clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
+        },
+        &nDialogs);
     const bool bOk = W->Print();
     SetDialogHook(nullptr);
     ASSERT_TRUE(bOk) << W->LastError().toStdString();

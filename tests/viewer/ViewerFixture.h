@@ -12,15 +12,21 @@
 #include "viewer/PageView.h"
 #include "viewer/ViewerMain.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/print/PrintSheetForm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ff::test {
 
@@ -93,6 +99,31 @@ protected:
     {
         TCSObject* o = Field(sName, w);
         return o ? o->FText : std::string("<missing>");
+    }
+
+    // Answers File > Print from the dialog hook: the print window prints to its PDF entry (after
+    // `adjust` has looked at it and changed what it wants), the file dialog chooses sPdf. Counts
+    // the dialogs in *pnDialogs.
+    void AnswerPrintWithPdf(const QString& sPdf, std::function<void(TfrmPrintSheet&)> adjust = {},
+                            int* pnDialogs = nullptr)
+    {
+        SetDialogHook([=](QDialog& d) -> int {
+            if (pnDialogs) ++*pnDialogs;
+            if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
+                f->show();
+                if (adjust) adjust(*f);
+                f->cmbPrinter->setCurrentIndex(f->cmbPrinter->count() - 1);
+                f->cmbPrinterChange(f->cmbPrinter->currentIndex());
+                QTest::mouseClick(f->Button2, Qt::LeftButton);
+                f->hide();
+                return f->result();
+            }
+            if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
+                fd->selectFile(sPdf);
+                return QDialog::Accepted;
+            }
+            return QDialog::Rejected;
+        });
     }
 
     std::string WritePng(const QString& sName, QColor c)
