@@ -74,6 +74,10 @@ public:
     // the save failed), so the caller must not discard the document.
     bool ConfirmDiscard();
     void NewDocument();
+    // A sheet from a recovery copy: modified, belonging to sFileName (empty: untitled). False
+    // with the reason when the bytes are no sheet; the open document then stays.
+    bool RestoreDocument(const std::string& sBytes, const std::string& sFileName,
+                         std::string* psError);
     void AssignFont(QWidget* w) const;
     static QString AppExceptionText(const QString& sMessage);
     void AppException(const QString& sMessage);
