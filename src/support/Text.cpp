@@ -131,6 +131,13 @@ std::string Utf8ToCp1252(std::string_view sUtf8)
     return out;
 }
 
+bool FitsCp1252(std::string_view sUtf8)
+{
+    for (char c : sUtf8)
+        if (static_cast<unsigned char>(c) >= 0x80) return Cp1252ToUtf8(Utf8ToCp1252(sUtf8)) == sUtf8;
+    return true;
+}
+
 std::u32string Utf8ToCodePoints(std::string_view s)
 {
     std::u32string out;

@@ -15,6 +15,8 @@ std::string Cp1252ToUtf8(std::string_view sAnsi);
 
 // UTF-8 to Windows-1252; characters outside the code page (and malformed bytes) become "?".
 std::string Utf8ToCp1252(std::string_view sUtf8);
+// Whether Windows-1252 holds every character of the UTF-8 text, so that a file keeps it as is.
+bool FitsCp1252(std::string_view sUtf8);
 // Whether s is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s);

@@ -9,9 +9,7 @@ namespace {
 
 bool Lossy(const std::string& s)
 {
-    for (unsigned char c : s)
-        if (c >= 0x80) return Cp1252ToUtf8(Utf8ToCp1252(s)) != s;
-    return false;
+    return !FitsCp1252(s);
 }
 
 const char* KindName(int nType)
