@@ -3,6 +3,7 @@
 // the first painted page (goal 400 ms; the first run is the cold one), and opening a sheet of
 // 5000 objects to its first painted page (goal 200 ms).
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
@@ -155,8 +156,7 @@ int main(int argc, char** argv)
     ff::SetMessageHook([](const ff::TMessageRequest&) { return QMessageBox::No; });
     ff::SetDialogHook([](QDialog&) { return 0; });
     const QString example = tmp.path() + "/example-sheet.csd";
-    if (QProcess::execute(FF_MAKE_EXAMPLE, {example, FF_EXAMPLES_DIR "/weapons.csv"}) != 0)
-        return 1;
+    if (!QFile::copy(FF_EXAMPLE_SHEET, example)) return 1;
     MakeFiles(example.toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -38,6 +38,10 @@ done < <(find "$root/tests" "$root/fuzz" "$root/examples" "$root/templates" "$bu
     "$build/templates" -name '*.csd' -print0 2>/dev/null)
 ((n >= 14)) || fail "only $n sheets found to round-trip"
 
+# The viewer's fixture is the example sheet as the build makes it from examples/.
+cmp -s "$build/examples/example-sheet.csd" "$FF_TEST_DATA_DIR/viewer/example-sheet.csd" ||
+    fail "tests/data/viewer/example-sheet.csd is not the example built from examples/example-sheet.json (copy build/examples/example-sheet.csd over it)"
+
 # Images: without --embed-images only their size and hash, which build cannot make a sheet of.
 sheet="$FF_TEST_DATA_DIR/viewer/example-sheet.csd"
 "$CLI" info --embed-images "$sheet" | grep -q '"Base64": "iVBORw0KGgo' || fail "no embedded PNG"

@@ -183,6 +183,7 @@ TEST(QtSheetJson, AuthorsFormsReadAsTheStoredOnes)
     std::string sError;
     ASSERT_TRUE(Build(R"J({
         "Lists": [{"Name": "Classes", "Items": ["Bard", "Fighter"]}],
+        "Script": ["function f() {", "}"],
         "Pages": [{"Objects": [{"ClassName": "TCSImage", "FLineColor": "#336699",
                                 "Image": {"File": "seal.png"}},
                                {"ClassName": "TCSEdit", "FFieldName": "Dmg",
@@ -191,6 +192,7 @@ TEST(QtSheetJson, AuthorsFormsReadAsTheStoredOnes)
                       sh, sError, sDir))
         << sError;
     EXPECT_EQ(sh.GetList("Classes"), "Bard\r\nFighter\r\n");
+    EXPECT_EQ(sh.Script, "function f() {\r\n}\r\n");
     const TCSObject& img = *sh.Pages[0]->Objects[0];
     EXPECT_EQ(img.FLineColor, RGBColor(0x33, 0x66, 0x99));
     ASSERT_TRUE(img.Image);
@@ -235,7 +237,8 @@ TEST(QtSheetJson, MistakesAreNamedByTheirPlace)
         {R"({"Revision": 1.5})", "Revision: not a whole number (line 1)"},
         {R"({"Revision": 3000000000})", "Revision: out of range (a 32-bit whole number) (line 1)"},
         {R"({"GridVisible": 1})", "GridVisible: not true or false (line 1)"},
-        {R"({"Author": 7})", "Author: not a text (line 1)"},
+        {R"({"Author": 7})", "Author: not a text or a list of lines (line 1)"},
+        {R"({"Script": ["a", ["b"]]})", "Script[1]: not a text (line 1)"},
         {R"({"Author": "A \u2265 B"})",
          "Author: \"\u2265\" cannot be stored: sheet files hold Western European characters "
          "only (line 1)"},

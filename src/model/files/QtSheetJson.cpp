@@ -262,7 +262,20 @@ private:
     }
     bool Read(const TJsonValue& v, const std::string& sPath, std::string& out)
     {
-        if (!Expect(v, sPath, TJsonKind::String, "not a text")) return false;
+        // A text of several lines (a script, a list's items) may be given as a list of lines,
+        // each of which ends with CR LF in the sheet.
+        if (v.IsArray()) {
+            out.clear();
+            for (std::size_t i = 0; i < v.Items().size(); ++i) {
+                std::string sLine;
+                if (!v.Items()[i].IsString())
+                    return Fail(Index(sPath, i), v.Items()[i], "not a text");
+                if (!Read(v.Items()[i], Index(sPath, i), sLine)) return false;
+                out += sLine + "\r\n";
+            }
+            return true;
+        }
+        if (!Expect(v, sPath, TJsonKind::String, "not a text or a list of lines")) return false;
         if (!FitsCp1252(v.String())) {
             // Name the first character the file's code page lacks.
             for (char32_t c : Utf8ToCodePoints(v.String())) {
@@ -379,19 +392,8 @@ private:
             std::string sName, sItems;
             if (const TJsonValue* v = l.Find("Name"))
                 if (!Read(*v, Member(sPath, "Name"), sName)) return false;
-            if (const TJsonValue* v = l.Find("Items")) {
-                // Items as the stored text, or as a list of lines each ended by CR LF.
-                if (v->IsArray()) {
-                    for (std::size_t k = 0; k < v->Items().size(); ++k) {
-                        std::string s;
-                        if (!Read(v->Items()[k], Index(Member(sPath, "Items"), k), s))
-                            return false;
-                        sItems += s + "\r\n";
-                    }
-                } else if (!Read(*v, Member(sPath, "Items"), sItems)) {
-                    return false;
-                }
-            }
+            if (const TJsonValue* v = l.Find("Items"))
+                if (!Read(*v, Member(sPath, "Items"), sItems)) return false;
             sh.ListNames.push_back(std::move(sName));
             sh.ListItems.push_back(std::move(sItems));
         }
