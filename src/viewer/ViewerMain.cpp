@@ -9,6 +9,7 @@
 #include "widgets/print/PrintSheetForm.h"
 #include "widgets/script/KELDScripterDebug.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/settings/StarterSheets.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -153,7 +154,18 @@ void TfrmViewerMain::FillNewCharacterMenu()
     FNewMenu->clear();
     const std::vector<std::string> sheets = InstalledSheets();
     if (sheets.empty()) {
-        FNewMenu->addAction("(no sheets installed)")->setEnabled(false);
+        // Nothing installed yet: the starter sheets give a first character a sheet to live on.
+        const auto starters = FindStarterSheets(StarterSheetFolders(FEnv.Folders.ExePath));
+        FNewMenu->addAction(starters.empty() ? "(no sheets installed)"
+                                             : "No sheets installed yet; starter sheets:")
+            ->setEnabled(false);
+        for (const TStarterSheet& s : starters) {
+            const std::string sPath = s.Path;
+            connect(FNewMenu->addAction(QString::fromStdString(s.Title)), &QAction::triggered,
+                    this, [this, sPath] {
+                        if (CloseQuery()) NewCharacter(sPath);
+                    });
+        }
         return;
     }
     for (const std::string& s : sheets) {

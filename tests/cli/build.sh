@@ -36,7 +36,7 @@ while IFS= read -r -d '' f; do
     fi
 done < <(find "$root/tests" "$root/fuzz" "$root/examples" "$root/templates" "$build/examples" \
     "$build/templates" -name '*.csd' -print0 2>/dev/null)
-((n >= 14)) || fail "only $n sheets found to round-trip"
+((n >= 20)) || fail "only $n sheets found to round-trip"
 
 # The viewer's fixture is the example sheet as the build makes it from examples/.
 cmp -s "$build/examples/example-sheet.csd" "$FF_TEST_DATA_DIR/viewer/example-sheet.csd" ||

@@ -64,6 +64,8 @@ public:
     void UpdateCaption();
     // False when the file could not be read (the reason was shown; nothing changed).
     bool OpenFile(const std::string& sFile);
+    // The same for a starter sheet: the document is a new, untitled and unchanged copy of it.
+    bool OpenAsUntitled(const std::string& sFile);
     // True when a file name was present and the sheet was written.
     bool SaveSheet(bool bSaveAs);
     // Asks "Save changes?" when the document is modified; false when the user cancelled (or
@@ -159,6 +161,7 @@ private:
     void ToolChosen(int tool);
     void FillInstalledSheets();
     void AfterDocumentLoaded();
+    bool LoadDocument(const std::string& sFile);
     QString AskFileName(bool bSave, const QString& sDir);
     bool ConfirmLossyText();
 

@@ -136,18 +136,31 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
     emit DocumentChanged();
 }
 
-bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
+bool TfrmCSDesignMain::LoadDocument(const std::string& sFile)
 {
     std::string sError;
-    if (!CharSheet->LoadFromFile(sFile, &sError)) {
-        // The open document stays as it was and the path does not become a recent file.
-        ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
-                       QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
-                                                             : sError));
-        return false;
-    }
+    if (CharSheet->LoadFromFile(sFile, &sError)) return true;
+    // The open document stays as it was and the path does not become a recent file.
+    ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
+                   QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
+                                                         : sError));
+    return false;
+}
+
+bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
+{
+    if (!LoadDocument(sFile)) return false;
     AfterDocumentLoaded();
     FMRU.AddFile(sFile);
+    return true;
+}
+
+bool TfrmCSDesignMain::OpenAsUntitled(const std::string& sFile)
+{
+    if (!LoadDocument(sFile)) return false;
+    CharSheet->FileName.clear();
+    CharSheet->Modified = false;
+    AfterDocumentLoaded();
     return true;
 }
 

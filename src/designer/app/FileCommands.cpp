@@ -4,6 +4,7 @@
 
 #include "designer/app/PreferencesWindow.h"
 #include "designer/canvas/PageTabs.h"
+#include "designer/commands/TemplateCommands.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/settings/AppConfig.h"
 
@@ -44,6 +45,8 @@ void TfrmCSDesignMain::BuildFileMenu()
     QAction* aNew = FFileMenu->addAction(st->standardIcon(QStyle::SP_FileIcon), "New", this,
                                          &TfrmCSDesignMain::CmdNew);
     aNew->setShortcut(QKeySequence("Ctrl+N"));
+    FFileMenu->addAction("New from Template...", this, [this] { NewFromTemplate(*this); })
+        ->setObjectName("actionNewFromTemplate");
     FInstalledMenu = FFileMenu->addMenu("Edit Installed Sheet");
     for (int i = 0; i < kInstalledItems; ++i) {
         QAction* a = FInstalledMenu->addAction(QString());
