@@ -14,11 +14,13 @@ namespace ff {
 std::vector<std::string> StarterSheetFolders(const std::string& sExePath)
 {
     const QDir exe(QString::fromStdString(sExePath));
-    std::vector<std::string> folders = {
-        exe.absoluteFilePath("../templates").toStdString(),
-        exe.absoluteFilePath("../share/folioforge/templates").toStdString()};
+    auto path = [](const QDir& dir, const char* sSub) {
+        return QDir::cleanPath(dir.absoluteFilePath(sSub)).toStdString();
+    };
+    std::vector<std::string> folders = {path(exe, "../templates"),
+                                        path(exe, "../share/folioforge/templates")};
     for (const QString& s : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        folders.push_back(QDir(s).absoluteFilePath("folioforge/templates").toStdString());
+        folders.push_back(path(QDir(s), "folioforge/templates"));
     return folders;
 }
 
