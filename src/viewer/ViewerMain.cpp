@@ -244,8 +244,10 @@ void TfrmViewerMain::SyncTabs()
         FTabs->removeTab(0);
     const auto& pages = FDoc.Sheet().Pages;
     for (size_t i = 0; i < pages.size(); ++i)
-        FTabs->addTab(pages[i]->Name.empty() ? QString("Page %1").arg(i + 1)
-                                             : QString::fromStdString(pages[i]->Name));
+        // "&" would mark a shortcut on a tab; a page named "Gear & Story" shows as written.
+        FTabs->addTab(pages[i]->Name.empty()
+                          ? QString("Page %1").arg(i + 1)
+                          : QString::fromStdString(pages[i]->Name).replace('&', "&&"));
     FTabs->setCurrentIndex(FDoc.Sheet().CurrentPage);
     FTabs->setVisible(pages.size() > 1);
     FSyncingTabs = false;

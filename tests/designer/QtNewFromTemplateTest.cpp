@@ -4,6 +4,7 @@
 // question leave the open sheet alone.
 #include "DesignerFixture.h"
 
+#include "designer/canvas/PageTabs.h"
 #include "designer/dialogs/NewFromTemplateDialog.h"
 #include "model/ClassCSField.h"
 
@@ -113,6 +114,16 @@ TEST_F(NewFromTemplateTest, ListsTheStarterSheetsAndOpensTheChosenOneUntitled)
     // Closing asks nothing: the new sheet has no changes yet.
     w->close();
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(NewFromTemplateTest, APageNameWithAnAmpersandShowsItOnItsTab)
+{
+    TCharacterSheet sh;
+    sh.Pages[0]->Name = "Gear & Story";
+    ASSERT_TRUE(sh.SaveToFile(Dir() + "templates/Gear.csd"));
+    ASSERT_TRUE(w->OpenAsUntitled(Dir() + "templates/Gear.csd"));
+    // Doubled, a tab shows one "&" instead of taking it for a shortcut mark.
+    EXPECT_EQ(w->PageTabs()->tabText(0), "Gear && Story");
 }
 
 TEST_F(NewFromTemplateTest, CancelAndADeclinedSaveQuestionKeepTheOpenSheet)

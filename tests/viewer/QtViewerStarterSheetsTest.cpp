@@ -1,6 +1,7 @@
 // The viewer's File > New Character with an empty sheet folder offers the starter sheets, and a
 // character starts from the one chosen; once a sheet is installed, the installed sheets are
 // offered instead.
+#include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "scripting/QtScriptEngine.h"
 #include "viewer/ViewerMain.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -83,6 +85,18 @@ TEST_F(ViewerStarterSheetsTest, AnEmptySheetFolderOffersTheStarterSheets)
     EXPECT_EQ(W->Document().Sheet().GetField("StrMod")->FText, "2"); // computed on opening
     EXPECT_EQ(W->windowTitle(), "New character (Adventurer)[*] - Quillbox");
     EXPECT_TRUE(Messages.empty());
+}
+
+TEST_F(ViewerStarterSheetsTest, APageNameWithAnAmpersandShowsItOnItsTab)
+{
+    TCharacterSheet sh;
+    sh.Pages[0]->Name = "Gear & Story";
+    sh.NewPage()->Name = "Spells";
+    const std::string sFile = Tmp.path().toStdString() + "/templates/Gear.csd";
+    ASSERT_TRUE(sh.SaveToFile(sFile));
+    ASSERT_TRUE(W->NewCharacter(sFile));
+    // Doubled, a tab shows one "&" instead of taking it for a shortcut mark.
+    EXPECT_EQ(W->Tabs().tabText(0), "Gear && Story");
 }
 
 TEST_F(ViewerStarterSheetsTest, InstalledSheetsReplaceTheOffer)
