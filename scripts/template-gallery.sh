@@ -12,8 +12,8 @@ cli="$build/apps/folioforge-cli"
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 mkdir -p "$out"
 tiles=()
-while IFS= read -r -d '' sheet; do
-  name=$(basename "$sheet" .csd)
+for name in "Fantasy d20" "Old-school One-pager" "Investigator d100" "Blank Letter" "Blank A4"; do
+  sheet="$build/templates/$name.csd"
   slug=${name// /-}
   "$cli" fill "$sheet" --seed 1 >"$out/$slug.fill.json"
   "$cli" info --embed-images "$sheet" >"$out/$slug.json"
@@ -33,7 +33,7 @@ PY
   for ((p = 1; p <= pages; p++)); do
     tiles+=(-label "$name, page $p" "$out/$slug-$p.png")
   done
-done < <(find "$build/templates" -name '*.csd' -print0 | sort -z)
+done
 montage "${tiles[@]}" -tile 4x -geometry 360x+14+14 -pointsize 16 -background '#d9d9d9' \
-  -bordercolor '#9a9a9a' -border 1 "$contact"
+  -bordercolor "#9a9a9a" -border 1 -depth 8 "$contact"
 echo "$contact"
