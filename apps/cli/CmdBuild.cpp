@@ -30,7 +30,8 @@ const char* kUsage =
     "  -o, --output OUT.csd  where to write the sheet\n"
     "  --help                show this help\n"
     "\n"
-    "An error goes to standard error as one line naming the place in the JSON\n"
+    "A native field source that does not compile is written all the same, with a warning on\n"
+    "standard error. An error goes to standard error as one line naming the place in the JSON\n"
     "(\"Pages[1].Objects[7].FFontSize: not a number (line 40)\") and the exit status is 1;\n"
     "the output file is then left as it was.\n";
 
@@ -94,8 +95,12 @@ int RunBuild(const ff::cli::CliArgs& args)
     // Not the designer's mode: the stores and included scripts are written as the JSON gives
     // them, not gathered again from files.
     sheet.DesignMode = false;
-    if (!ff::SheetFromJson(json, bStdin ? std::string() : ff::ExtractFileDir(sIn), sheet, sError))
+    std::vector<std::string> warnings;
+    if (!ff::SheetFromJson(json, bStdin ? std::string() : ff::ExtractFileDir(sIn), sheet, sError,
+                           &warnings))
         return Fail(sWhere + ": " + sError);
+    for (const std::string& s : warnings)
+        std::fprintf(stderr, "folioforge-cli build: %s: warning: %s\n", sWhere.c_str(), s.c_str());
     if (!sheet.SaveToFile(sOut, &sError)) return Fail(sError);
     return 0;
 }

@@ -76,6 +76,13 @@ check '{"Pages": [{"Objects": [{"ClassName": "TCSEdit", "FFontSize": "big"}]}]}'
 check $'{\n  "Author": "Kim",\n  "Autor": "Kim"\n}' 'Autor: unknown key; did you mean Author? (line 3)'
 check '{"Width": 8.5,}' 'line 1, column 15: a key in quotes was expected'
 
+# A source that does not compile is written, with a warning naming its place.
+printf '{"Pages": [{"Objects": [{"ClassName": "TCSEdit", "FFieldSource": "(1 + 2"}]}]}' >"$tmp/warn.json"
+err=$("$CLI" build "$tmp/warn.json" -o "$tmp/warn.csd" 2>&1) || fail "a source that does not compile failed the build"
+[[ "$err" == "folioforge-cli build: $tmp/warn.json: warning: Pages[0].Objects[0].FFieldSource: "* ]] ||
+    fail "warning: $err"
+"$CLI" info "$tmp/warn.csd" | grep -qF '"FFieldSource": "(1 + 2"' || fail "the source was not kept"
+
 # Standard input, and the default output name beside the input.
 printf '{"Author": "Kim", "Pages": [{"Name": "Front"}]}' >"$tmp/kim.json"
 "$CLI" build "$tmp/kim.json" || fail "build with the default output"

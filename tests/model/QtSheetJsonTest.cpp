@@ -224,6 +224,23 @@ TEST(QtSheetJson, AuthorsFormsReadAsTheStoredOnes)
     EXPECT_EQ(sError, "Pages[0].Objects[0].Image.Bytes: the image has 7 bytes");
 }
 
+TEST(QtSheetJson, ASourceThatDoesNotCompileIsKeptWithAWarning)
+{
+    TJsonValue j;
+    std::string sError;
+    ASSERT_TRUE(ReadJson(R"J({"Pages": [{"Objects": [{"ClassName": "TCSEdit", "FFieldSource": "(1 + 2"},
+        {"ClassName": "TCSEdit", "FFieldSource": "js:(1 +"}, {"ClassName": "TCSEdit",
+        "FFieldSource": "max(1, 2)"}]}]})J",
+                         j, sError));
+    TCharacterSheet sh;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(SheetFromJson(j, {}, sh, sError, &warnings)) << sError;
+    EXPECT_EQ(sh.Pages[0]->Objects[0]->FFieldSource, "(1 + 2");
+    // Script code is checked by the engine when it runs, not here.
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"Pages[0].Objects[0].FFieldSource: mismatched parenthesis"});
+}
+
 TEST(QtSheetJson, MistakesAreNamedByTheirPlace)
 {
     struct Case

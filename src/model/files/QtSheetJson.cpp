@@ -1,5 +1,6 @@
 #include "model/files/QtSheetJson.h"
 
+#include "expression/KELDExpression.h"
 #include "model/ClassCharSheet.h"
 #include "model/ObjectFieldTable.h"
 #include "model/ObjectKinds.h"
@@ -141,6 +142,7 @@ public:
     explicit TSheetJsonReader(std::string sBaseDir) : FBaseDir(std::move(sBaseDir)) {}
 
     std::string Error;
+    std::vector<std::string> Warnings;
 
     bool ReadSheet(const TJsonValue& j, TCharacterSheet& sh)
     {
@@ -477,9 +479,12 @@ private:
             if (const TJsonValue* v = j.Find(f.Field))
                 if (!ReadMember(*v, Member(sPath, f.Field), *o, f.Member)) return false;
         }
-        // Compiled once, as when the object is read from a file.
+        // Compiled once, as when the object is read from a file. A source that does not compile
+        // is stored all the same (a sheet may hold one), but the author hears of it.
         std::string sSource = std::move(o->FFieldSource);
         o->SetFieldSource(sSource);
+        if (!sSource.empty() && !o->isJSSource() && o->Expression->isError)
+            Warnings.push_back(Member(sPath, "FFieldSource") + ": " + o->Expression->ErrorMsg);
         return true;
     }
 
@@ -619,12 +624,13 @@ TJsonValue SheetToJson(const TCharacterSheet& sh, bool bEmbedImages, int nFileVe
 }
 
 bool SheetFromJson(const TJsonValue& json, const std::string& sBaseDir, TCharacterSheet& sh,
-                   std::string& sError)
+                   std::string& sError, std::vector<std::string>* pWarnings)
 {
     TSheetJsonReader r(sBaseDir);
-    if (r.ReadSheet(json, sh)) return true;
-    sError = r.Error;
-    return false;
+    const bool bOk = r.ReadSheet(json, sh);
+    if (pWarnings) *pWarnings = std::move(r.Warnings);
+    if (!bOk) sError = r.Error;
+    return bOk;
 }
 
 } // namespace ff

@@ -6,6 +6,7 @@
 #include "support/json/Json.h"
 
 #include <string>
+#include <vector>
 
 namespace ff {
 
@@ -22,7 +23,9 @@ TJsonValue ImageToJson(const std::string* pBytes, bool bEmbed);
 // object stand), an unknown key is an error, an image comes as base64 or from a file and a data
 // store as cells or from a CSV file, files relative to sBaseDir. On failure false and one line
 // in sError naming the place: "Pages[1].Objects[7].FFontSize: not a number (line 40)".
+// pWarnings, when given, receives what is stored but will not work, such as a native field
+// source that does not compile ("Pages[0].Objects[2].FFieldSource: mismatched parenthesis").
 bool SheetFromJson(const TJsonValue& json, const std::string& sBaseDir, TCharacterSheet& sh,
-                   std::string& sError);
+                   std::string& sError, std::vector<std::string>* pWarnings = nullptr);
 
 } // namespace ff
