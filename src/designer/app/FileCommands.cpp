@@ -1,5 +1,5 @@
-// The File menu and its tool bar: New, Edit Installed Sheet, Open, Save, Save As, Save and
-// Install, Preferences, Print (wired by the printing part), recent files, Exit; and Undo.
+// The File menu and its tool bar: New, New from Template, Edit Installed Sheet, Open, Save, Save As,
+// Save and Install, Preferences, Print (wired by the printing part), recent files, Exit; and Undo.
 #include "designer/app/CSDesignMain.h"
 
 #include "designer/app/PreferencesWindow.h"
