@@ -3,7 +3,9 @@
 #   ff_build_sheets(TARGET name OUTPUT_DIR dir SHEETS src.json "Out Name.csd" [src2.json ...]
 #                   [DEPENDS files...])
 #
-# builds each source into OUTPUT_DIR under the name that follows it, as part of `all`. A sheet
+# builds each source into OUTPUT_DIR under the name that follows it, as part of `all`, with its
+# labels measured as the designer measures them on opening (so that opening and saving a built
+# sheet changes nothing). A sheet
 # is rebuilt when its JSON, the files listed in DEPENDS (its images and CSV files) or the
 # command-line program change. The built paths are left in ${name}_FILES.
 function(ff_build_sheets)
@@ -19,7 +21,7 @@ function(ff_build_sheets)
     add_custom_command(
       OUTPUT ${out}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${arg_OUTPUT_DIR}
-      COMMAND folioforge-cli build ${CMAKE_CURRENT_SOURCE_DIR}/${src} -o ${out}
+      COMMAND folioforge-cli build ${CMAKE_CURRENT_SOURCE_DIR}/${src} -o ${out} --measure-labels
       DEPENDS folioforge-cli ${CMAKE_CURRENT_SOURCE_DIR}/${src} ${arg_DEPENDS}
       COMMENT "Building sheet ${name} from ${src}"
       VERBATIM)

@@ -5,6 +5,9 @@
 
 #include "model/ClassCharSheet.h"
 #include "model/files/QtSheetJson.h"
+#include "rendering/bitmaps/QtImageCodec.h"
+#include "rendering/device/QtGraphicsDevice.h"
+#include "support/imaging/Bitmap.h"
 #include "support/Files.h"
 #include "support/json/Json.h"
 
@@ -17,7 +20,7 @@
 namespace {
 
 const char* kUsage =
-    "Usage: folioforge-cli build SHEET.json [-o OUT.csd]\n"
+    "Usage: folioforge-cli build SHEET.json [-o OUT.csd] [--measure-labels]\n"
     "\n"
     "Reads a sheet in the JSON form that `folioforge-cli info --embed-images` prints and\n"
     "writes it as a sheet definition (.csd), by default beside SHEET.json with the extension\n"
@@ -28,6 +31,9 @@ const char* kUsage =
     "The form is described in docs/sheet-json.md.\n"
     "\n"
     "  -o, --output OUT.csd  where to write the sheet\n"
+    "  --measure-labels      give every label the size of its text as it is drawn, as the\n"
+    "                        designer does when it opens a sheet (a label may then be given\n"
+    "                        by its top-left corner alone)\n"
     "  --help                show this help\n"
     "\n"
     "A native field source that does not compile is written all the same, with a warning on\n"
@@ -47,9 +53,25 @@ int Fail(const std::string& sMessage)
     return 1;
 }
 
+// Draws every page once: drawing a label lays out its box from its text, so that opening the
+// sheet in the designer, which does the same, changes nothing.
+void MeasureLabels(ff::TCharacterSheet& sheet)
+{
+    ff::cli::EnsureGuiApplication();
+    ff::InstallQtImageCodec();
+    ff::InstallQtGraphicsDevice();
+    for (const auto& page : sheet.Pages)
+        for (const auto& o : page->Objects)
+            if (o->FTypeID == ff::CS_LABEL && !o->Points.empty())
+                o->Points.resize(4, o->Points[0]);
+    for (int i = 0; i < static_cast<int>(sheet.Pages.size()); ++i)
+        sheet.GetPageBitmap(i);
+}
+
 int RunBuild(const ff::cli::CliArgs& args)
 {
     std::string sIn, sOut;
+    bool bMeasure = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -59,6 +81,8 @@ int RunBuild(const ff::cli::CliArgs& args)
         if (a == "-o" || a == "--output") {
             if (i + 1 >= args.size()) return Usage(a + " wants a file name");
             sOut = args[++i];
+        } else if (a == "--measure-labels") {
+            bMeasure = true;
         } else if (a.size() > 1 && a[0] == '-') {
             return Usage("unknown option '" + a + "'");
         } else if (sIn.empty()) {
@@ -101,6 +125,7 @@ int RunBuild(const ff::cli::CliArgs& args)
         return Fail(sWhere + ": " + sError);
     for (const std::string& s : warnings)
         std::fprintf(stderr, "folioforge-cli build: %s: warning: %s\n", sWhere.c_str(), s.c_str());
+    if (bMeasure) MeasureLabels(sheet);
     if (!sheet.SaveToFile(sOut, &sError)) return Fail(sError);
     return 0;
 }

@@ -83,6 +83,18 @@ err=$("$CLI" build "$tmp/warn.json" -o "$tmp/warn.csd" 2>&1) || fail "a source t
     fail "warning: $err"
 "$CLI" info "$tmp/warn.csd" | grep -qF '"FFieldSource": "(1 + 2"' || fail "the source was not kept"
 
+# --measure-labels: a label given by its corner alone gets the box of its text, and a sheet
+# built that way (the example, the starter sheets) measures to the same bytes again.
+printf '{"Pages": [{"Objects": [{"ClassName": "TCSText", "FText": "Strength", "Points": [[1, 2]]}]}]}' >"$tmp/label.json"
+"$CLI" build "$tmp/label.json" -o "$tmp/label.csd" --measure-labels || fail "build --measure-labels"
+"$CLI" info --compact "$tmp/label.csd" | python3 -c '
+import json, sys
+p = json.load(sys.stdin)["Pages"][0]["Objects"][0]["Points"]
+assert len(p) == 4 and p[0] == [1, 2] and p[2][0] > 1.3 and p[2][1] > 2.1, p' || fail "label not measured"
+"$CLI" info --embed-images "$build/examples/example-sheet.csd" >"$tmp/ex.json"
+"$CLI" build "$tmp/ex.json" -o "$tmp/ex.csd" --measure-labels || fail "build of the example"
+cmp -s "$tmp/ex.csd" "$build/examples/example-sheet.csd" || fail "measuring the measured example changed it"
+
 # Standard input, and the default output name beside the input.
 printf '{"Author": "Kim", "Pages": [{"Name": "Front"}]}' >"$tmp/kim.json"
 "$CLI" build "$tmp/kim.json" || fail "build with the default output"
