@@ -13,6 +13,7 @@
 #include "widgets/recovery/RecoveryOffer.h"
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/settings/StarterSheets.h"
 #include "widgets/text/UnstorableTextPrompt.h"
 #include "widgets/zoom/ZoomBox.h"
 
@@ -267,7 +268,18 @@ void TfrmViewerMain::FillNewCharacterMenu()
     FNewMenu->clear();
     const std::vector<std::string> sheets = InstalledSheets();
     if (sheets.empty()) {
-        FNewMenu->addAction("(no sheets installed)")->setEnabled(false);
+        // Nothing installed yet: the starter sheets give a first character a sheet to live on.
+        const auto starters = FindStarterSheets(StarterSheetFolders(FEnv.Folders.ExePath));
+        FNewMenu->addAction(starters.empty() ? "(no sheets installed)"
+                                             : "No sheets installed yet; starter sheets:")
+            ->setEnabled(false);
+        for (const TStarterSheet& s : starters) {
+            const std::string sPath = s.Path;
+            connect(FNewMenu->addAction(QString::fromStdString(s.Title)), &QAction::triggered,
+                    this, [this, sPath] {
+                        if (CloseQuery()) NewCharacter(sPath);
+                    });
+        }
         return;
     }
     for (const std::string& s : sheets) {
@@ -357,8 +369,10 @@ void TfrmViewerMain::SyncTabs()
         FTabs->removeTab(0);
     const auto& pages = FDoc.Sheet().Pages;
     for (size_t i = 0; i < pages.size(); ++i)
-        FTabs->addTab(pages[i]->Name.empty() ? QString("Page %1").arg(i + 1)
-                                             : QString::fromStdString(pages[i]->Name));
+        // "&" would mark a shortcut on a tab; a page named "Gear & Story" shows as written.
+        FTabs->addTab(pages[i]->Name.empty()
+                          ? QString("Page %1").arg(i + 1)
+                          : QString::fromStdString(pages[i]->Name).replace('&', "&&"));
     FTabs->setCurrentIndex(FDoc.Sheet().CurrentPage);
     FTabs->setVisible(pages.size() > 1);
     FSyncingTabs = false;

@@ -68,6 +68,8 @@ public:
     void UpdateCaption();
     // False when the file could not be read (the reason was shown; nothing changed).
     bool OpenFile(const std::string& sFile);
+    // The same for a starter sheet: the document is a new, untitled and unchanged copy of it.
+    bool OpenAsUntitled(const std::string& sFile);
     // True when a file name was present and the sheet was written.
     bool SaveSheet(bool bSaveAs);
     // Asks "Save changes?" when the document is modified; false when the user cancelled (or
@@ -174,6 +176,8 @@ private:
     void AfterDocumentLoaded();
     void OnDocumentChanged(const TDocumentChange& c);
     void ConnectDocument();
+    // Opens sFile into the document (untitled: as a new sheet); says why it cannot.
+    bool LoadDocument(const std::string& sFile, bool bUntitled);
     QString AskFileName(bool bSave, const QString& sDir);
     bool ConfirmLossyText();
 

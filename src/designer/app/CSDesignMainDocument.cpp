@@ -142,16 +142,21 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
     emit DocumentChanged();
 }
 
-bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
+bool TfrmCSDesignMain::LoadDocument(const std::string& sFile, bool bUntitled)
 {
     std::string sError;
-    if (!FDoc->Open(sFile, &sError)) {
-        // The open document stays as it was and the path does not become a recent file.
-        ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
-                       QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
-                                                             : sError));
-        return false;
-    }
+    if (bUntitled ? FDoc->OpenAsUntitled(sFile, &sError) : FDoc->Open(sFile, &sError))
+        return true;
+    // The open document stays as it was and the path does not become a recent file.
+    ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
+                   QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
+                                                         : sError));
+    return false;
+}
+
+bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
+{
+    if (!LoadDocument(sFile, false)) return false;
     AfterDocumentLoaded();
     FMRU.AddFile(sFile);
     return true;
@@ -169,6 +174,13 @@ bool TfrmCSDesignMain::RestoreDocument(const std::string& sBytes, const std::str
         return false;
     }
     if (!FDoc->OpenRecovered(f.fileName().toStdString(), sFileName, psError)) return false;
+    AfterDocumentLoaded();
+    return true;
+}
+
+bool TfrmCSDesignMain::OpenAsUntitled(const std::string& sFile)
+{
+    if (!LoadDocument(sFile, true)) return false;
     AfterDocumentLoaded();
     return true;
 }

@@ -137,6 +137,15 @@ bool TDesignerDocument::Open(const std::string& sFile, std::string* psError)
     return true;
 }
 
+bool TDesignerDocument::OpenAsUntitled(const std::string& sFile, std::string* psError)
+{
+    if (!FSheet->LoadFromFile(sFile, psError)) return false;
+    FSheet->FileName.clear();
+    FSheet->CurrentPage = FSheet->Pages.empty() ? -1 : 0;
+    Replaced();
+    return true;
+}
+
 bool TDesignerDocument::OpenRecovered(const std::string& sCopy, const std::string& sFileName,
                                       std::string* psError)
 {
