@@ -3,7 +3,7 @@
 # person would after `apt-get install ./folioforge_*.deb`:
 #   - the package installs with nothing but its own Depends;
 #   - every program answers --version (the product version) and --help without a display;
-#   - folioforge-cli renders and checks the installed example sheet;
+#   - folioforge-cli renders the installed example sheet and a template;
 #   - the manual pages are found (man -w) and the desktop files are in place;
 #   - the designer and viewer smoke tests pass under Xvfb on the installed programs;
 #   - purging the package leaves no file of ours behind, and no mention of us in the desktop's
@@ -88,12 +88,15 @@ cd /tmp
 QT_QPA_PLATFORM=offscreen folioforge-cli render "$sheet" --all -o /tmp/page.png >/check/render.log 2>&1 &&
     [ -s /tmp/page-1.png ] && [ -s /tmp/page-2.png ] && ok "folioforge-cli render $sheet --all" ||
     { cat /check/render.log; ls /tmp; fail "render"; }
+template="/usr/share/folioforge/templates/Fantasy d20.csd"
+QT_QPA_PLATFORM=offscreen folioforge-cli render "$template" -o /tmp/template.png >/check/render.log 2>&1 &&
+    [ -s /tmp/template.png ] && ok "folioforge-cli render $template" || { cat /check/render.log; fail "render of a template"; }
 QT_QPA_PLATFORM=offscreen folioforge-cli info "$sheet" 2>/dev/null | grep -q '"DataStoreFiles": "weapons.csv"' &&
     ok "folioforge-cli info $sheet" || fail "info of the installed example"
 for f in /usr/share/applications/folioforge.desktop /usr/share/applications/quillbox2.desktop \
     /usr/share/metainfo/org.folioforge.folioforge.metainfo.xml /usr/share/mime/packages/folioforge.xml \
     /usr/share/icons/hicolor/scalable/apps/folioforge.svg /usr/share/folioforge/Folioforge-Guide.html \
-    /usr/share/doc/folioforge/copyright; do
+    /usr/share/doc/folioforge/copyright /usr/bin/folioforge-script-worker; do
     [ -f "$f" ] || fail "not installed: $f"
 done
 # The file-type triggers ran: the shared MIME database knows our types.
@@ -111,12 +114,11 @@ man -P cat folioforge-cli 2>/dev/null | grep -q "folioforge-cli render" &&
     ok "man folioforge-cli shows the commands" || fail "man folioforge-cli"
 
 # The smoke tests, on a build-folder view of the installed programs: apps/ links to /usr/bin,
-# and the example maker hands out the installed example sheet.
+# examples/ to the installed example sheet.
 view=/check/installed-view
 mkdir -p $view/apps $view/examples
 for prog in folioforge Quillbox2 folioforge-cli; do ln -sf "/usr/bin/$prog" "$view/apps/$prog"; done
-printf '#!/bin/sh\ncp %s "$1"\n' "$sheet" >$view/examples/make_example_sheet
-chmod +x $view/examples/make_example_sheet
+ln -sf "$sheet" $view/examples/example-sheet.csd
 bash /check/src/tests/designer/smoke.sh $view >/check/designer-smoke.log 2>&1 &&
     ok "designer smoke test under Xvfb" || { tail -20 /check/designer-smoke.log; fail "designer smoke test"; }
 FF_TEST_DATA_DIR=/check/src/tests/data bash /check/src/tests/cli/viewer_smoke.sh /usr/bin/folioforge-cli \

@@ -10,12 +10,14 @@ packages=(
   libqscintilla2-qt6-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libmuparser-dev
   fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-extra
   clang libclang-rt-14-dev
   clang-format ccache
   xvfb xauth x11-apps x11-utils imagemagick poppler-utils desktop-file-utils libxml2-utils
   chromium openssl python3
   shared-mime-info libglib2.0-bin
   xdotool
+  libssl-dev
   appstream help2man dpkg-dev file
   debootstrap
 )

@@ -8,6 +8,7 @@
 #include "model/ClassCSText.h"
 #include "persistence/ClassCSDataStore.h"
 #include "scripting/host/ScriptHostFactory.h"
+#include "scripting/host/ScriptRunner.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
@@ -65,7 +66,11 @@ void TCharacterSheet::Clear()
     Modified = false;
     DataFile.clear();
     FileName.clear();
+    AllowedOutsideFiles.clear();
     FieldNamesChanged();
+    // Nothing a script engine or worker kept reaches the next document.
+    ScriptEngineState.reset();
+    ScriptSession.reset();
 }
 
 void TCharacterSheet::NewDoc()
@@ -96,7 +101,7 @@ TCharacterSheetPage* TCharacterSheet::NewPage()
     return Pages.back().get();
 }
 
-void TCharacterSheet::DeletePage(int n)
+void TCharacterSheet::DeletePage(int n, TCSPageList* pRemoved)
 {
     const int nCount = static_cast<int>(Pages.size());
     if (nCount < 2 || n < 0 || n >= nCount) return;
@@ -106,6 +111,7 @@ void TCharacterSheet::DeletePage(int n)
         ActiveEditingObject = nullptr;
         SelectedNode = -1;
     }
+    if (pRemoved) pRemoved->push_back(std::move(Pages[static_cast<size_t>(n)]));
     Pages.erase(Pages.begin() + n);
     if (CurrentPage > static_cast<int>(Pages.size()) - 1)
         CurrentPage = static_cast<int>(Pages.size()) - 1;

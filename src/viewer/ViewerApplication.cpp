@@ -2,13 +2,12 @@
 
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
-#include "scripting/QtScriptEngine.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
 #include "support/Version.h"
 #include "viewer/ViewerMain.h"
 #include "widgets/modal/ModalHook.h"
-#include "widgets/script/KELDScripterDebug.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -90,7 +89,8 @@ int RunViewer(int argc, char** argv)
     CS_DPI = 96;
     InstallQtImageCodec();
     InstallQtGraphicsDevice();
-    InstallQtScriptEngine();
+    // Sheet scripts run in a worker process of their own for each character.
+    InstallScriptWorker();
     TMessageBoxSink sink;
     SetMessageSink(&sink);
 
@@ -99,8 +99,8 @@ int RunViewer(int argc, char** argv)
     int rc = 0;
     {
         TfrmViewerMain w(env);
-        // Script errors and traces go to the Scripting Debug Log window.
-        InstallScriptDebugWindow(&w);
+        // Script lines are collected for the status bar and View > Scripting Debug Log.
+        w.ScriptLog().Install();
         w.show();
         w.FormCreate(args.File, args.bTest);
         rc = app.exec();

@@ -32,8 +32,11 @@ done
 [[ "$(field Description | head -1)" == "$(field Description | sed -n 2p | sed 's/^ //')" ]] &&
     fail "the long description repeats the summary"
 
-dpkg-deb -c "$deb" | awk '{print $1 " " $6}' >"$tmp/contents"
+dpkg-deb -c "$deb" | sed -E 's/^(\S+)\s+\S+\s+\S+\s+\S+\s+\S+\s+/\1 /' >"$tmp/contents"
 for f in -rwxr-xr-x:usr/bin/folioforge -rwxr-xr-x:usr/bin/Quillbox2 -rwxr-xr-x:usr/bin/folioforge-cli \
+    -rwxr-xr-x:usr/bin/folioforge-script-worker \
+    "-rw-r--r--:usr/share/folioforge/templates/Fantasy d20.csd" \
+    "-rw-r--r--:usr/share/folioforge/templates/Blank A4.csd" \
     -rw-r--r--:usr/share/folioforge/Folioforge-Guide.html \
     -rw-r--r--:usr/share/folioforge/examples/example-sheet.csd \
     -rw-r--r--:usr/share/folioforge/examples/weapons.csv \
@@ -50,7 +53,7 @@ for f in -rwxr-xr-x:usr/bin/folioforge -rwxr-xr-x:usr/bin/Quillbox2 -rwxr-xr-x:u
 done
 # Nothing outside /usr, no build or test programs.
 grep -v ' \./usr/' "$tmp/contents" | grep -v ' \./$' | grep . && fail "files outside /usr"
-grep -E '_tests$|_bench$|make_example_sheet' "$tmp/contents" && fail "build programs packaged"
+grep -E '_tests$|_bench$|_fuzz' "$tmp/contents" && fail "build or test programs packaged"
 
 # The unpacked tree: stripped programs that still start, the example renders, pages format.
 dpkg-deb -x "$deb" "$tmp/root"
