@@ -6,7 +6,7 @@
 // Values are JavaScript values of one kind each: a number, a boolean, a string (the language's
 // text) or undefined (no value). A failed evaluation throws; the field then keeps its text.
 //
-// Written for old PDF JavaScript engines too: ES5 only, no BigInt or ** syntax.
+// Written for old PDF JavaScript engines too: ES5 only, no BigInt, typed arrays or ** syntax.
 //
 // M: the model written by the exporter:
 //   t    texts of the modelled objects, in sheet order
@@ -80,24 +80,59 @@ function FFRuntime(M, doc) {
         return v > 2147483647 ? null : v;
     }
 
-    // Whether the double d > 0 equals digits x 10^q exactly (the halfway test of the rounding
-    // to 15 digits). Needs BigInt; without it a halfway value counts as not halfway.
+    // Whole numbers of any size as little-endian arrays of base 10^7 limbs, for the halfway
+    // test of the rounding to 15 digits (old engines have no BigInt).
+    var LIMB = 10000000;
+    function bigOf(n) { // n: a whole number below 2^53
+        var b = [];
+        do {
+            b.push(n % LIMB);
+            n = Math.floor(n / LIMB);
+        } while (n > 0);
+        return b;
+    }
+    function bigOfDigits(s) {
+        var b = [];
+        for (var end = s.length; end > 0; end -= 7) b.push(Number(s.substring(Math.max(0, end - 7), end)));
+        return b;
+    }
+    function bigTimes(b, f, times) { // b * f^times, f small
+        for (var t = 0; t < times; t++) {
+            var carry = 0;
+            for (var i = 0; i < b.length; i++) {
+                var v = b[i] * f + carry;
+                b[i] = v % LIMB;
+                carry = Math.floor(v / LIMB);
+            }
+            while (carry > 0) {
+                b.push(carry % LIMB);
+                carry = Math.floor(carry / LIMB);
+            }
+        }
+        return b;
+    }
+    function bigEqual(a, b) {
+        while (a.length > 1 && a[a.length - 1] === 0) a.pop();
+        while (b.length > 1 && b[b.length - 1] === 0) b.pop();
+        if (a.length !== b.length) return false;
+        for (var i = 0; i < a.length; i++)
+            if (a[i] !== b[i]) return false;
+        return true;
+    }
+    // Whether the double d > 0 equals digits x 10^q exactly.
     function isExactly(d, digits, q) {
-        if (typeof BigInt !== "function" || typeof DataView !== "function") return false;
-        var view = new DataView(new ArrayBuffer(8));
-        view.setFloat64(0, d);
-        var hi = view.getUint32(0), lo = view.getUint32(4);
-        var e = (hi >>> 20) & 0x7ff;
-        var m = BigInt(hi & 0xfffff) * BigInt(4294967296) + BigInt(lo);
-        if (e === 0) e = 1;
-        else m = m + BigInt(4503599627370496);
-        var k = e - 1075;
-        var left = BigInt(digits), right = m, ten = BigInt(10), two = BigInt(2), j;
-        for (j = 0; j < q; j++) left = left * ten;
-        for (j = 0; j < -q; j++) right = right * ten;
-        for (j = 0; j < k; j++) right = right * two;
-        for (j = 0; j < -k; j++) left = left * two;
-        return left === right;
+        var m = d, k = 0; // d = m * 2^k with m a whole number below 2^53
+        while (m >= 9007199254740992) {
+            m /= 2;
+            k++;
+        }
+        while (m !== Math.floor(m)) {
+            m *= 2;
+            k--;
+        }
+        var left = bigTimes(bigTimes(bigOfDigits(digits), 10, Math.max(q, 0)), 2, Math.max(-k, 0));
+        var right = bigTimes(bigTimes(bigOf(m), 10, Math.max(-q, 0)), 2, Math.max(k, 0));
+        return bigEqual(left, right);
     }
 
     // Number-to-text: 15 significant digits, halves to even as printf rounds them, fixed
