@@ -146,6 +146,7 @@ void Appear(TFormField& f, const TFormFontMetrics& fm)
     case TFormFieldKind::CheckBox:
         f.Appearance = CheckAppearance(w, 2 * kPrintDotPoints, o.FLineColor, o.FLineWidth);
         f.OffAppearance = TAppearance{};
+        f.OffAppearance.Content = "q\nQ\n"; // draws nothing
         break;
     case TFormFieldKind::PushButton:
         f.Appearance = CaptionAppearance(f.Caption, f.Font, f.FontSize, w, h, fm);
