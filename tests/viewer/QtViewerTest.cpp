@@ -1,6 +1,7 @@
 // The viewer driven as a player drives it: the example sheet opened as a new character, values
 // typed into fields with the computed fields following, a refused number, check boxes, fixed and
 // open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing.
+#include "common/PdfFormFields.h"
 #include "common/ScriptLogRecorder.h"
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
@@ -489,6 +490,27 @@ TEST(ViewerArgs, CommandLine)
         EXPECT_EQ(a.bTest, c.bTest) << c.Args.join(' ').toStdString();
         EXPECT_EQ(!a.Error.empty(), c.bError) << c.Args.join(' ').toStdString();
     }
+}
+
+// File > Export > Fillable PDF...: the form holds the character's values as typed and computed.
+TEST_F(ViewerTest, ExportsTheCharacterAsAFillablePdf)
+{
+    Type("Str", "18");
+    const QString sPdf = Tmp.path() + "/form.pdf";
+    SetDialogHook([&](QDialog& d) -> int {
+        auto* fd = qobject_cast<QFileDialog*>(&d);
+        if (!fd) return QDialog::Rejected;
+        fd->selectFile(sPdf);
+        return QDialog::Accepted;
+    });
+    auto* a = W->findChild<QAction*>("actExportFillablePdf");
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    const auto fields = test::PdfFormFields(sPdf.toStdString());
+    EXPECT_EQ(fields.at("Str"), "18");
+    EXPECT_EQ(fields.at("StrMod"), Text("StrMod"));
+    EXPECT_EQ(fields.at("StrMod"), "4");
+    EXPECT_EQ(Text("Str"), "18");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // here, one line each, after the window's own menus exist and before start-up runs.
 #include "designer/app/CSDesignMain.h"
 #include "designer/commands/DesignerCommands.h"
+#include "designer/commands/FormExportCommands.h"
 #include "designer/commands/HtmlExportCommands.h"
 #include "designer/panels/DesignerPanels.h"
 #include "designer/update/UpdateCommands.h"
@@ -15,6 +16,7 @@ void InstallDesignerExtensions(TfrmCSDesignMain& w)
     InstallUpdateChecker(w);
     InstallHtmlExportCommands(w);
     InstallPrintCommands(w);
+    InstallFormExportCommands(w);
 }
 
 } // namespace ff
