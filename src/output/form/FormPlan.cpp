@@ -30,6 +30,22 @@ bool HasScriptSource(const TCSObject& o)
     return !o.FFieldSource.empty() && o.FTypeID != CS_BUTTON && o.isJSSource();
 }
 
+// A size from a sheet file, kept to what a PDF can hold.
+double Sane(double d, double dMin, double dMax, double dDefault)
+{
+    return std::isfinite(d) && d >= dMin && d <= dMax ? d : dDefault;
+}
+
+// Corners a PDF can hold: finite, within ten thousand inches.
+bool HasSaneCorners(const TCSObject& o)
+{
+    for (const TPointF& p : o.Points)
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y) || std::fabs(p.X) > 1e4 ||
+            std::fabs(p.Y) > 1e4)
+            return false;
+    return true;
+}
+
 TRectF Normalised(const TCSObject& o)
 {
     const TPointF& a = o.Points[0];
@@ -144,7 +160,8 @@ void Appear(TFormField& f, const TFormFontMetrics& fm)
         break;
     }
     case TFormFieldKind::CheckBox:
-        f.Appearance = CheckAppearance(w, 2 * kPrintDotPoints, o.FLineColor, o.FLineWidth);
+        f.Appearance = CheckAppearance(w, 2 * kPrintDotPoints, o.FLineColor,
+                                       Sane(o.FLineWidth, 0, 100, 1));
         f.OffAppearance = TAppearance{};
         f.OffAppearance.Content = "q\nQ\n"; // draws nothing
         break;
@@ -200,7 +217,7 @@ TFormPlan PlanForm(const TCharacterSheet& cs, const std::vector<bool>& vPages,
             const TCSObject* o = it->get();
             if (!o) continue;
             TFormFieldKind kind = TFormFieldKind::Text;
-            const bool bField = bExported && FieldKindOf(*o, kind);
+            const bool bField = bExported && FieldKindOf(*o, kind) && HasSaneCorners(*o);
             if (HasScriptSource(*o)) {
                 const std::string sName = o->FFieldName.empty()
                                               ? "(unnamed field on page " + std::to_string(p + 1) + ")"
@@ -220,7 +237,7 @@ TFormPlan PlanForm(const TCharacterSheet& cs, const std::vector<bool>& vPages,
             f.Box = Normalised(*o);
             f.Font = StandardFontFor(o->FFontName.empty() ? CS_BASE_FONT : o->FFontName,
                                      o->FFontBold, o->FFontItalic);
-            f.FontSize = o->FFontSize > 0 ? o->FFontSize : 10;
+            f.FontSize = Sane(o->FFontSize, 0.5, 1000, 10);
             f.TextColor = o->FFillColor;
             f.Align = o->FTypeID == CS_LABEL ? 0 : std::clamp(o->FTextAlign, 0, 2);
             f.Value = o->FText;
