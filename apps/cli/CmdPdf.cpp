@@ -9,7 +9,6 @@
 #include "output/form/QtPdfFormExport.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
-#include "support/Files.h"
 #include "support/Numbers.h"
 
 #include <cctype>
