@@ -49,6 +49,8 @@ if [ ! -f "$pdfjs_dir/node_modules/pdfjs-dist/build/pdf.mjs" ]; then
   fi
   echo "install-deps: installing pdfjs-dist@$pdfjs_version into $pdfjs_dir"
   mkdir -p "$pdfjs_dir"
+  # A package of its own, so that npm installs here and not into a folder further up.
+  echo '{"private": true}' >"$pdfjs_dir/package.json"
   (cd "$pdfjs_dir" && npm install --no-save --no-package-lock --omit=optional --no-audit \
      --no-fund --loglevel=error "pdfjs-dist@$pdfjs_version")
 fi

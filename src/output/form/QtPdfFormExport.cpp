@@ -75,7 +75,8 @@ bool ExportSheetFormPdf(TCharacterSheet& cs, const std::string& sFile,
     if (psComputedOnly) psComputedOnly->clear();
     const TQtFormFontMetrics metrics;
     const TFormPlan plan = PlanForm(cs, vTicks, metrics);
-    if (plan.SheetPages.empty()) return true; // no page ticked: nothing to write, as the PDF export
+    if (plan.SheetPages.empty())
+        return Fail(psError, "No page is ticked for printing, so there is nothing to export.");
 
     const QFileInfo out(QString::fromStdString(sFile));
     QTemporaryDir work;

@@ -12,8 +12,8 @@ class TCharacterSheet;
 
 // Exports the pages whose entry in vTicks is true (every page when vTicks is empty) into sFile,
 // which appears only complete. *psComputedOnly receives the message naming what only Folioforge
-// computes ("computed only in Folioforge: ..."), or "". False with a one-line reason on failure;
-// the sheet is left as it was either way.
+// computes ("computed only in Folioforge: ..."), or "". False with a one-line reason on failure
+// (no page ticked is one); the sheet is left as it was either way.
 bool ExportSheetFormPdf(TCharacterSheet& cs, const std::string& sFile,
                         const std::vector<bool>& vTicks, std::string* psComputedOnly = nullptr,
                         std::string* psError = nullptr);
