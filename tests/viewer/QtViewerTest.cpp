@@ -511,6 +511,16 @@ TEST_F(ViewerTest, ExportsTheCharacterAsAFillablePdf)
     EXPECT_EQ(fields.at("StrMod"), Text("StrMod"));
     EXPECT_EQ(fields.at("StrMod"), "4");
     EXPECT_EQ(Text("Str"), "18");
+
+    // With no page ticked for printing there is nothing to export, and the user is told.
+    for (auto& p : W->Document().Sheet().Pages)
+        p->Print = false;
+    QFile::remove(sPdf);
+    Messages.clear();
+    a->trigger();
+    EXPECT_FALSE(QFile::exists(sPdf));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].contains("No page is ticked")) << Messages[0].toStdString();
 }
 
 } // namespace
