@@ -202,7 +202,10 @@ TAppearance CaptionAppearance(const std::string& sCaption, const TFormFont& font
 {
     TAppearance a;
     a.Fonts.push_back(font);
-    if (sCaption.empty()) return a;
+    if (sCaption.empty()) {
+        a.Content = "q\nQ\n"; // draws nothing, but is a stream with content
+        return a;
+    }
     const double w = fm.Width(font, sCaption) * dSize;
     const double asc = Ascent(font) * dSize, desc = Descent(font) * dSize;
     const double x = (dWidth - w) / 2, y = (dHeight - (asc + desc)) / 2 + desc;
