@@ -11,6 +11,7 @@
 #include "persistence/ClassCSDataStore.h"
 #include "support/imaging/Bitmap.h"
 #include "rendering/bitmaps/QtImageCodec.h"
+#include "rendering/device/QtGraphicsDevice.h"
 #include "support/Files.h"
 
 #include <QGuiApplication>
@@ -257,6 +258,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     InstallQtImageCodec();
+    InstallQtGraphicsDevice();
 
     auto bytes = ReadFileBytes(sCsv);
     if (!bytes) {
@@ -301,6 +303,11 @@ int main(int argc, char** argv)
     sh.DataStoreFiles = "weapons.csv";
     CharacterPage(*sh.Pages[0]);
     EquipmentPage(*sh.NewPage(), ShieldPng());
+
+    // Every page drawn once, as the designer measures labels on opening, so that the labels
+    // carry the size of their text and opening and saving the example changes nothing.
+    for (int i = 0; i < int(sh.Pages.size()); ++i)
+        sh.GetPageBitmap(i);
 
     // Saved as the designer saves: the data store is built from the CSV file beside the sheet.
     sh.FileName = sOut;

@@ -15,6 +15,7 @@ packages=(
   xvfb xauth x11-apps x11-utils imagemagick poppler-utils desktop-file-utils libxml2-utils
   chromium openssl python3
   shared-mime-info libglib2.0-bin
+  xdotool
   libqpdf-dev qpdf python3-pypdf
 )
 

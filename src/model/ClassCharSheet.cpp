@@ -189,16 +189,22 @@ void TCharacterSheet::NewActiveDrawingObject(TCSDrawTool dt)
 
 void TCharacterSheet::AddActiveDrawingPoint(int x, int y)
 {
-    if (ActiveDrawingObject)
-        ActiveDrawingObject->AddPoint(SnapCoord(static_cast<double>(x) / CS_DPI),
-                                      SnapCoord(static_cast<double>(y) / CS_DPI));
+    AddActiveDrawingPointAt({static_cast<double>(x) / CS_DPI, static_cast<double>(y) / CS_DPI});
 }
 
 void TCharacterSheet::SetActiveDrawingPoint(int n, int x, int y)
 {
-    if (ActiveDrawingObject)
-        ActiveDrawingObject->SetPoint(n, SnapCoord(static_cast<double>(x) / CS_DPI),
-                                      SnapCoord(static_cast<double>(y) / CS_DPI));
+    SetActiveDrawingPointAt(n, {static_cast<double>(x) / CS_DPI, static_cast<double>(y) / CS_DPI});
+}
+
+void TCharacterSheet::AddActiveDrawingPointAt(TPointF p)
+{
+    if (ActiveDrawingObject) ActiveDrawingObject->AddPoint(SnapCoord(p.X), SnapCoord(p.Y));
+}
+
+void TCharacterSheet::SetActiveDrawingPointAt(int n, TPointF p)
+{
+    if (ActiveDrawingObject) ActiveDrawingObject->SetPoint(n, SnapCoord(p.X), SnapCoord(p.Y));
 }
 
 void TCharacterSheet::AddToPage()

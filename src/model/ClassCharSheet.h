@@ -6,6 +6,7 @@
 #include "model/ClassCSObject.h"
 #include "model/ObjectKinds.h"
 #include "model/SheetHeaderTable.h"
+#include "model/ViewScale.h"
 
 #include <cstdint>
 #include <functional>
@@ -86,12 +87,13 @@ public:
     void NewDoc();
     void Modify();
 
-    // Drawing (rendering/): background and the current page onto a device; one page as a new
-    // bitmap at CS_DPI, null for a page number out of range.
-    void Draw(TGraphicsDevice& Canvas);
-    void DrawBackground(TGraphicsDevice& Canvas);
+    // Drawing (rendering/): background and the current page onto a device, on screen at the
+    // view's scale (CS_DPI x zoom x device pixel ratio), on a printer at its own resolution;
+    // one page as a new bitmap at CS_DPI, null for a page number out of range.
+    void Draw(TGraphicsDevice& Canvas, const TViewScale& view = {});
+    void DrawBackground(TGraphicsDevice& Canvas, const TViewScale& view = {});
     // What Draw puts over the background: the current page's objects and the one being drawn.
-    void DrawPage(TGraphicsDevice& Canvas);
+    void DrawPage(TGraphicsDevice& Canvas, const TViewScale& view = {});
     std::unique_ptr<TBitmap> GetPageBitmap(int nPage);
 
     // Printing (output/): every page whose Print flag is set, one printer page each, at true
@@ -119,6 +121,10 @@ public:
     void NewActiveDrawingObject(TCSDrawTool dt);
     void AddActiveDrawingPoint(int x, int y);
     void SetActiveDrawingPoint(int n, int x, int y);
+    // The same at a point in inches, snapped to the grid when snapping is on: a zoomed view
+    // maps the mouse through its TViewScale and calls these.
+    void AddActiveDrawingPointAt(TPointF p);
+    void SetActiveDrawingPointAt(int n, TPointF p);
     void AddToPage();
 
     // Selection and hit testing (inches).

@@ -6,10 +6,12 @@
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
 #include "viewer/PageView.h"
+#include "viewer/ViewerZoom.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/print/PrintSheetForm.h"
 #include "widgets/script/KELDScripterDebug.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/zoom/ZoomBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -34,7 +37,6 @@ const char* const kOpenFilter =
     "Characters and Sheets (*.chr *.csd);;Characters (*.chr);;Character Sheet Definitions "
     "(*.csd);;All Files (*)";
 const char* const kSaveQuestion = "This character has changed.  Save changes?";
-constexpr double kZoomStep = 1.25;
 
 bool HasCharacterSignature(const std::string& sFile)
 {
@@ -69,6 +71,8 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     setCentralWidget(central);
     FStatus = new QLabel(this);
     statusBar()->addWidget(FStatus, 1);
+    FZoomBox = new TZoomBox(this);
+    statusBar()->addPermanentWidget(FZoomBox);
 
     connect(FTabs, &QTabBar::currentChanged, this, [this](int n) {
         if (!FSyncingTabs) FView->ShowPage(n);
@@ -81,6 +85,8 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     connect(FView, &TViewerPageView::DocumentChanged, this, [this] { UpdateCaption(); });
     connect(FView, &TViewerPageView::StatusMessage, FStatus, &QLabel::setText);
 
+    FZoom = new TViewerZoom(*FView, *FScroll, *FZoomBox, FEnv.MRUIniFile, this);
+    FView->SetZoom(FZoom->SavedZoom());
     CreateMenus();
     FMRU.Application = "Quillbox";
     FMRU.UseRegistry = FEnv.MRUIniFile.empty();
@@ -91,7 +97,9 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     FMRU.MenuItem3 = FMRUItems[2];
     FMRU.Divider = FMRUDivider;
     FMRU.Load();
-    resize(900, 1000);
+    // Never larger than the screen: on a high-resolution screen scaled by 2 a 1000-pixel
+    // window would not fit a 1080-pixel display.
+    resize(QSize(900, 1000).boundedTo(screen()->availableGeometry().size()));
     SyncTabs();
     UpdateCaption();
 }
@@ -134,6 +142,7 @@ void TfrmViewerMain::CreateMenus()
     view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { ZoomOut(); });
     view->addAction("&Actual Size", QKeySequence("Ctrl+0"), this, [this] { ActualSize(); });
     view->addAction("Fit &Width", QKeySequence("Ctrl+1"), this, [this] { FitWidth(); });
+    view->addAction("Fit &Page", QKeySequence("Ctrl+2"), this, [this] { FitPage(); });
     view->addSeparator();
     view->addAction("Scripting &Debug Log", this, [this] {
         if (TfrmKELDScripterDebug* log = ScriptDebugWindow()) {
@@ -387,24 +396,27 @@ void TfrmViewerMain::Undo()
 
 void TfrmViewerMain::ZoomIn()
 {
-    FView->SetZoom(FView->Zoom() * kZoomStep);
+    FZoom->ZoomIn();
 }
 
 void TfrmViewerMain::ZoomOut()
 {
-    FView->SetZoom(FView->Zoom() / kZoomStep);
+    FZoom->ZoomOut();
 }
 
 void TfrmViewerMain::ActualSize()
 {
-    FView->SetZoom(1.0);
+    FZoom->ActualSize();
 }
 
 void TfrmViewerMain::FitWidth()
 {
-    const double dPageWidth = FDoc.Sheet().Width * CS_DPI;
-    const int nAvailable = FScroll->viewport()->width() - 2;
-    if (dPageWidth > 0 && nAvailable > 0) FView->SetZoom(nAvailable / dPageWidth);
+    FZoom->FitWidth();
+}
+
+void TfrmViewerMain::FitPage()
+{
+    FZoom->FitPage();
 }
 
 bool TfrmViewerMain::CloseQuery()
@@ -436,16 +448,9 @@ void TfrmViewerMain::closeEvent(QCloseEvent* e)
 
 bool TfrmViewerMain::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == FScroll->viewport() && e->type() == QEvent::Wheel) {
-        auto* w = static_cast<QWheelEvent*>(e);
-        if (w->modifiers() & Qt::ControlModifier) {
-            if (w->angleDelta().y() > 0)
-                ZoomIn();
-            else if (w->angleDelta().y() < 0)
-                ZoomOut();
-            return true;
-        }
-    }
+    if (o == FScroll->viewport() && e->type() == QEvent::Wheel &&
+        FZoom->Wheel(*static_cast<QWheelEvent*>(e)))
+        return true;
     return QMainWindow::eventFilter(o, e);
 }
 

@@ -400,8 +400,7 @@ TEST_F(DesignerTest, ToolBarsScriptEditorAndErrorBox)
     TScriptEditor* ed = w->ScriptEditor();
     ASSERT_TRUE(ed->lexer());
     EXPECT_STREQ(ed->lexer()->language(), "JavaScript");
-    EXPECT_EQ(ed->lexer()->defaultFont().family(), "Courier New");
-    EXPECT_EQ(ed->lexer()->defaultFont().pixelSize(), 13);
+    EXPECT_EQ(ed->lexer()->defaultFont(), ScriptEditorFont()); // see QtScriptEditorTest
     EXPECT_EQ(ed->marginType(0), QsciScintilla::NumberMargin);
 
     messages.clear();

@@ -596,7 +596,7 @@ TEST_F(MainWindowTest, DialogCommands)
     EXPECT_EQ(cs.Pages[0]->Name, "Front");
     EXPECT_EQ(w->PageTabs()->tabText(0), "Front");
     EXPECT_EQ(panels->FieldPanel().tvFields->topLevelItem(0)->text(0), "Front");
-    EXPECT_EQ(script.Inputs.back().Default, "");
+    EXPECT_EQ(script.Inputs.back().Default, "Page 1"); // the name its tab showed
 
     // Delete Page asks; No keeps it.
     script.Answers = {QMessageBox::No, QMessageBox::Yes};

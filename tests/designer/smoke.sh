@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real folioforge binary: --help and --version without a display, then a start under Xvfb
-# on the example sheet whose screenshot must show the page.
+# on the example sheet whose screenshot must show the page, then a session driven from the
+# keyboard (smoke-session.sh).
 set -euo pipefail
 build=${1:?build folder}
 src=$(cd "$(dirname "$0")/../.." && pwd)
@@ -12,3 +13,4 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$bin" --version | grep -Eq "^folioforge [0-9]
 shot=$(mktemp --suffix=.png)
 trap 'rm -f "$shot"' EXIT
 "$src/scripts/designer-screenshot.sh" "$build" "$shot" --check
+"$src/tests/designer/smoke-session.sh" "$build"

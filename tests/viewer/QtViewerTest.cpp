@@ -1,6 +1,7 @@
 // The viewer driven as a player drives it: the example sheet opened as a new character, values
 // typed into fields with the computed fields following, a refused number, check boxes, fixed and
 // open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing.
+#include "ViewerTestFolders.h"
 #include "common/PdfFormFields.h"
 #include "common/ScriptLogRecorder.h"
 #include "expression/Dice.h"
@@ -45,17 +46,8 @@ protected:
         InstallQtImageCodec();
         InstallQtScriptEngine();
         ASSERT_TRUE(Tmp.isValid());
-        const QString root = Tmp.path() + "/";
-        QDir().mkpath(root + "Sheets");
-        QDir().mkpath(root + "docs");
-        SheetFile = (root + "Sheets/example-sheet.csd").toStdString();
-        ASSERT_TRUE(QFile::copy(FF_TEST_DATA_DIR "/viewer/example-sheet.csd",
-                                QString::fromStdString(SheetFile)));
-        Env.Folders.ExePath = root.toStdString(); // "Sheets" beside the program: portable
-        Env.Folders.Documents = (root + "docs/").toStdString();
-        Env.Folders.AppData = (root + "appdata/").toStdString();
-        Env.Folders.Temp = (root + "tmp/").toStdString();
-        Env.MRUIniFile = (root + "recent.ini").toStdString();
+        SheetFile = test::SetUpViewerFolders(Tmp.path() + "/", Env);
+        ASSERT_FALSE(SheetFile.empty());
         SetMessageHook([this](const TMessageRequest& r) {
             Messages.push_back(r.Text);
             return Answer;

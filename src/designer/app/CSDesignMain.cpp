@@ -143,8 +143,22 @@ void TfrmCSDesignMain::BuildMenus()
     FEditMenu->addSeparator();
     connect(FEditMenu, &QMenu::aboutToShow, this,
             [this] { FUndoAction->setEnabled(!CharSheet->UndoHistory.empty()); });
-    FSheetMenu = menuBar()->addMenu("Sheet");
-    FObjectMenu = menuBar()->addMenu("Object");
+    // Every menu has an access key (Alt+S, Alt+O), as Linux desktop programs do.
+    FViewMenu = menuBar()->addMenu("&View");
+    FViewMenu->addSeparator();
+    // Through the page tabs and the script from the keyboard, round at either end.
+    auto step = [this](int d) {
+        const int n = FTabs->count();
+        if (n > 0) FTabs->setCurrentIndex(((FTabs->currentIndex() + d) % n + n) % n);
+    };
+    QAction* next = FViewMenu->addAction("Next Tab", this, [step] { step(1); });
+    next->setObjectName("actViewNextTab");
+    next->setShortcut(QKeySequence("Ctrl+PgDown"));
+    QAction* previous = FViewMenu->addAction("Previous Tab", this, [step] { step(-1); });
+    previous->setObjectName("actViewPreviousTab");
+    previous->setShortcut(QKeySequence("Ctrl+PgUp"));
+    FSheetMenu = menuBar()->addMenu("&Sheet");
+    FObjectMenu = menuBar()->addMenu("&Object");
     FHelpMenu = menuBar()->addMenu("&Help");
     FDebugMenu = new QMenu("Debug", this); // never on the menu bar
     FObjectPopup = new QMenu(this);

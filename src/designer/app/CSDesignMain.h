@@ -7,6 +7,7 @@
 #include "designer/canvas/CanvasHost.h"
 #include "widgets/settings/MRU.h"
 #include "widgets/settings/SheetDirectory.h"
+#include "widgets/settings/WindowLayout.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -87,6 +88,7 @@ public:
     QMenu* FileMenu() const { return FFileMenu; }
     QMenu* ExportMenu() const { return FExportMenu; } // shown once it has an action
     QMenu* EditMenu() const { return FEditMenu; }
+    QMenu* ViewMenu() const { return FViewMenu; }
     QMenu* SheetMenu() const { return FSheetMenu; }
     QMenu* ObjectMenu() const { return FObjectMenu; }
     QMenu* HelpMenu() const { return FHelpMenu; }
@@ -152,6 +154,8 @@ private:
     void InitParams(const QStringList& args);
     void LoadPreferences();
     void SavePreferences();
+    // Where the window's size, place and tool-bar layout are kept between runs.
+    TWindowLayoutStore WindowLayoutStore() const;
     void FormClose();
     void BuildWidgets();
     void BuildMenus();
@@ -199,6 +203,7 @@ private:
     QMenu* FInstalledMenu = nullptr;
     QMenu* FExportMenu = nullptr;
     QMenu* FEditMenu = nullptr;
+    QMenu* FViewMenu = nullptr;
     QMenu* FSheetMenu = nullptr;
     QMenu* FObjectMenu = nullptr;
     QMenu* FHelpMenu = nullptr;

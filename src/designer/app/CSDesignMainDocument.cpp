@@ -5,13 +5,16 @@
 #include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/DrawingTools.h"
+#include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/modal/ModalInputs.h"
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/settings/WindowLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,7 +36,8 @@ const char* const kSheetFilter = "Character Sheet Definitions (*.csd);;All Files
 
 bool TfrmCSDesignMain::FormCreate(const QStringList& args)
 {
-    QApplication::setApplicationDisplayName(kAppTitle);
+    // Not Qt's application display name: Qt would append it to the caption set below.
+    SetApplicationTitle(kAppTitle);
     CS_DPI = 96;
     FExePath = FEnv.Folders.ExePath;
     LoadPreferences();
@@ -43,6 +47,7 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
         return false;
     }
     InitApp();
+    RestoreWindowLayout(*this, WindowLayoutStore());
     InitParams(args);
     UpdateFieldListBox();
     UpdateTestDate(*this);
@@ -92,6 +97,12 @@ void TfrmCSDesignMain::SavePreferences()
     FMRU.Save();
 }
 
+TWindowLayoutStore TfrmCSDesignMain::WindowLayoutStore() const
+{
+    // Beside the recent files, in the program's own settings.
+    return {FMRU.Organization, FMRU.Application};
+}
+
 void TfrmCSDesignMain::AssignFont(QWidget* w) const
 {
     if (w) w->setFont(font());
@@ -124,6 +135,9 @@ void TfrmCSDesignMain::AppException(const QString& sMessage)
 
 void TfrmCSDesignMain::AfterDocumentLoaded()
 {
+    // Every label gets its measured size now, not when its page is first shown, so that
+    // saving does not depend on which pages were looked at.
+    TPageRenderer::LayOutLabels(*CharSheet);
     FScript->SetScript(QString::fromStdString(CharSheet->Script));
     UpdateCaption();
     SyncTabPages();
@@ -133,6 +147,7 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
     FWorkArea->setCurrentWidget(FDesignerPanel);
     SyncLists();
     RefreshDisplay();
+    UpdateRulers(); // the sheet's unit
     emit DocumentChanged();
 }
 
@@ -160,6 +175,7 @@ void TfrmCSDesignMain::NewDocument()
     SyncLists();
     UpdateFieldListBox();
     RefreshDisplay();
+    UpdateRulers();
     emit DocumentChanged();
 }
 
@@ -240,6 +256,7 @@ void TfrmCSDesignMain::FormClose()
     if (FClosed) return;
     FClosed = true;
     SavePreferences();
+    SaveWindowLayout(*this, WindowLayoutStore());
     for (auto& f : FCloseHandlers)
         f();
 }

@@ -49,11 +49,13 @@ void TfrmCSDesignMain::BuildFileMenu()
         QAction* a = FInstalledMenu->addAction(QString());
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, a] {
-            if (ConfirmDiscard()) OpenFile(FSheetPath + a->text().toStdString());
+            if (ConfirmDiscard()) OpenFile(FSheetPath + a->data().toString().toStdString());
         });
         FInstalledItems.push_back(a);
     }
-    // Qt would otherwise not open an empty-looking submenu; one hidden item keeps it enabled.
+    // Listed again whenever the File menu opens: Qt does not open a submenu whose items are
+    // all hidden, so filling it only when it opens would never show a sheet installed since.
+    connect(FFileMenu, &QMenu::aboutToShow, this, &TfrmCSDesignMain::FillInstalledSheets);
     connect(FInstalledMenu, &QMenu::aboutToShow, this, &TfrmCSDesignMain::FillInstalledSheets);
     QAction* aOpen = FFileMenu->addAction(st->standardIcon(QStyle::SP_DialogOpenButton), "Open",
                                           this, &TfrmCSDesignMain::CmdOpen);
@@ -100,9 +102,14 @@ void TfrmCSDesignMain::FillInstalledSheets()
         a->setVisible(false);
     const std::vector<std::string> names = ListFiles(FSheetPath, ".csd");
     for (std::size_t i = 0; i < names.size() && i < FInstalledItems.size(); ++i) {
-        FInstalledItems[i]->setText(QString::fromStdString(names[i]));
+        // Shown exactly as the file is named: "&" would otherwise mark an access key.
+        const QString sName = QString::fromStdString(names[i]);
+        FInstalledItems[i]->setText(QString(sName).replace("&", "&&"));
+        FInstalledItems[i]->setData(sName);
         FInstalledItems[i]->setVisible(true);
     }
+    // Greyed while there is nothing to open.
+    FInstalledMenu->menuAction()->setEnabled(!names.empty());
 }
 
 void TfrmCSDesignMain::CmdNew()

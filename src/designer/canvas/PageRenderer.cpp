@@ -61,6 +61,21 @@ bool TPageRenderer::Render(TCharacterSheet& sheet)
     return true;
 }
 
+void TPageRenderer::LayOutLabels(TCharacterSheet& sheet)
+{
+    TBitmap scratch(1, 1, MakeArgb(255, 255, 255, 255));
+    auto dev = CreateBitmapDevice(scratch, CS_DPI);
+    if (!dev) return;
+    TCSDrawParams dparams; // as DrawPage gives them
+    dparams.HighlightColor = sheet.HighlightColor;
+    dparams.DesignMode = sheet.DesignMode;
+    dparams.ShowFields = sheet.ShowFields;
+    dparams.PrintMode = sheet.PrintMode;
+    for (const auto& page : sheet.Pages)
+        for (const auto& o : page->Objects)
+            if (o->FTypeID == CS_LABEL && (o->FVisible || sheet.DesignMode)) o->Draw(*dev, dparams);
+}
+
 void TPageRenderer::HideBand()
 {
     // Backwards, so that a pixel listed twice ends with its first saved value.

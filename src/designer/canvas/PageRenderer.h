@@ -19,6 +19,11 @@ public:
     // cannot be drawn (the bitmap is then empty).
     bool Render(TCharacterSheet& sheet);
 
+    // Measures every label of every page as drawing its page would. A label takes the size of
+    // its text when drawn, so without this a sheet saved after looking at page 2 would differ
+    // from the same sheet saved without.
+    static void LayOutLabels(TCharacterSheet& sheet);
+
     TBitmap& Bitmap() { return FBitmap; }
     const TBitmap& Bitmap() const { return FBitmap; }
 

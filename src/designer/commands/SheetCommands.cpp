@@ -79,9 +79,12 @@ void RenamePage(TfrmCSDesignMain& w)
     TCharacterSheetPage* page = w.Sheet().GetCurrentPage();
     if (!page) return;
     w.Modify();
+    // The box starts with the name the tab shows; a page without a name of its own keeps
+    // none when that name comes back unchanged, so it stays numbered by its place.
     const QString sOld = QString::fromStdString(page->Name);
-    const auto answer = InputBox(&w, "Rename Page", "New page name", sOld);
-    page->Name = answer.value_or(sOld).toStdString();
+    const QString sShown = w.PageTabs()->tabText(w.Sheet().CurrentPage);
+    const QString sNew = InputBox(&w, "Rename Page", "New page name", sShown).value_or(sShown);
+    page->Name = (sOld.isEmpty() && sNew == sShown ? sOld : sNew).toStdString();
     PagesChanged(w);
 }
 

@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace ff {
@@ -52,6 +54,48 @@ QPushButton* PlainButton(const QString& s, QWidget* parent)
     return b;
 }
 
+constexpr double kMMPerInch = 25.4;
+// Sizes closer than this (inches, about a quarter millimetre) are the same paper.
+constexpr double kPaperTolerance = 0.01;
+constexpr int kRoleInches = Qt::UserRole;    // QSizeF, portrait for the common sizes
+constexpr int kRoleOwn = Qt::UserRole + 1;   // the sheet's own size, kept as it is
+
+struct TPaper
+{
+    const char* Name;
+    double Width, Height; // portrait
+    bool MM;
+};
+const TPaper kPapers[] = {
+    {"A3", 297, 420, true},    {"A4", 210, 297, true},   {"A5", 148, 210, true},
+    {"Letter", 8.5, 11, false}, {"Legal", 8.5, 14, false},
+};
+
+QString SizeText(double w, double h, int nUnit)
+{
+    return ToQ(NumberToText(w)) + QString::fromUtf8(" \u00d7 ") + ToQ(NumberToText(h)) +
+           (nUnit == 1 ? " mm" : " in");
+}
+
+// A size for showing: millimetres to 0.001, inches to 0.0001.
+double Rounded(double d, int nUnit)
+{
+    const double f = nUnit == 1 ? 1000 : 10000;
+    return std::round(d * f) / f;
+}
+
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) < kPaperTolerance;
+}
+
+// The same size standing or turned.
+bool SamePaper(double w, double h, QSizeF p)
+{
+    return (Near(w, p.width()) && Near(h, p.height())) ||
+           (Near(w, p.height()) && Near(h, p.width()));
+}
+
 } // namespace
 
 bool ReadUserNumber(const QString& s, double& d)
@@ -70,12 +114,20 @@ TfrmCSSetup::TfrmCSSetup(QWidget* owner) : TModalForm(owner)
     auto* page = new QWidget;
     auto* sizeGroup = new QGroupBox("Page Size", page);
     auto* sizeForm = new QFormLayout(sizeGroup);
+    cmbPaper = new QComboBox(sizeGroup);
+    cmbPaper->setPlaceholderText("Custom");
+    for (const TPaper& p : kPapers) {
+        const double f = p.MM ? 1 / kMMPerInch : 1;
+        cmbPaper->addItem(QString(p.Name) + " (" + SizeText(p.Width, p.Height, p.MM ? 1 : 0) + ")",
+                          QSizeF(p.Width * f, p.Height * f));
+    }
     edWidth = new QLineEdit(sizeGroup);
     edHeight = new QLineEdit(sizeGroup);
     cmbUnits = new QComboBox(sizeGroup);
     cmbUnits->addItems({"Inches", "MM"});
     edGridSize = new QLineEdit(sizeGroup);
     edMarginSize = new QLineEdit(sizeGroup);
+    sizeForm->addRow("Paper:", cmbPaper);
     sizeForm->addRow("Width:", edWidth);
     sizeForm->addRow("Height:", edHeight);
     sizeForm->addRow("Units:", cmbUnits);
@@ -144,6 +196,13 @@ TfrmCSSetup::TfrmCSSetup(QWidget* owner) : TModalForm(owner)
     layout->addLayout(buttons);
     resize(620, 400);
 
+    const std::array<QLineEdit*, 4> boxes = {edWidth, edHeight, edGridSize, edMarginSize};
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        FSizes[i].Edit = boxes[i];
+    connect(cmbUnits, &QComboBox::currentIndexChanged, this, &TfrmCSSetup::UnitChosen);
+    connect(cmbPaper, &QComboBox::activated, this, &TfrmCSSetup::PaperChosen);
+    for (QLineEdit* e : {edWidth, edHeight})
+        connect(e, &QLineEdit::textEdited, this, &TfrmCSSetup::MatchPaper);
     connect(bOk, &QPushButton::clicked, this, &TfrmCSSetup::OkClick);
     connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(bAddScript, &QPushButton::clicked, this, [this] {
@@ -163,16 +222,113 @@ void TfrmCSSetup::AddFileTo(QPlainTextEdit* memo, const QString& sFilter)
     memo->setPlainText(text + sFile);
 }
 
+void TfrmCSSetup::SetSize(TSizeBox& box, double d)
+{
+    // A converted value that rounds to a short number (8.5 in = 215.9 mm) is that number, so
+    // that switching units back and forth gives back what was there.
+    const double r = Rounded(d, FUnit);
+    box.Exact = std::fabs(r - d) <= 1e-9 * std::max(1.0, std::fabs(d)) ? r : d;
+    box.Shown = ToQ(NumberToText(r));
+    box.Edit->setText(box.Shown);
+}
+
+bool TfrmCSSetup::SizeNumber(const QLineEdit* e, double& d) const
+{
+    for (const TSizeBox& box : FSizes)
+        if (box.Edit == e && !box.Shown.isEmpty() && e->text() == box.Shown) {
+            d = box.Exact;
+            return true;
+        }
+    return ReadUserNumber(e->text(), d);
+}
+
+void TfrmCSSetup::ShowPageSize(int nUnit, double dWidth, double dHeight, double dGrid,
+                               double dMargin)
+{
+    {
+        const QSignalBlocker block(cmbUnits);
+        FUnit = nUnit == 1 ? 1 : 0;
+        cmbUnits->setCurrentIndex(FUnit);
+    }
+    const double values[] = {dWidth, dHeight, dGrid, dMargin};
+    for (std::size_t i = 0; i < FSizes.size(); ++i) {
+        // Shown as stored, with every digit.
+        FSizes[i].Exact = values[i];
+        FSizes[i].Shown = ToQ(NumberToText(values[i]));
+        FSizes[i].Edit->setText(FSizes[i].Shown);
+    }
+    // The sheet's own size leads the list when it is none of the common ones.
+    for (int i = cmbPaper->count() - 1; i >= 0; --i)
+        if (cmbPaper->itemData(i, kRoleOwn).toBool()) cmbPaper->removeItem(i);
+    const double f = FUnit == 1 ? 1 / kMMPerInch : 1;
+    const QSizeF own(dWidth * f, dHeight * f);
+    bool bCommon = false;
+    for (int i = 0; i < cmbPaper->count(); ++i)
+        bCommon = bCommon || SamePaper(own.width(), own.height(), cmbPaper->itemData(i).toSizeF());
+    if (!bCommon && dWidth > 0 && dHeight > 0) {
+        cmbPaper->insertItem(0, "This sheet (" + SizeText(dWidth, dHeight, FUnit) + ")", own);
+        cmbPaper->setItemData(0, true, kRoleOwn);
+    }
+    MatchPaper();
+}
+
+void TfrmCSSetup::UnitChosen(int nUnit)
+{
+    nUnit = nUnit == 1 ? 1 : 0;
+    if (nUnit == FUnit) return;
+    const double f = nUnit == 1 ? kMMPerInch : 1 / kMMPerInch;
+    FUnit = nUnit;
+    for (TSizeBox& box : FSizes) {
+        double d = 0;
+        // A box without a number is left for the checks to report.
+        if (SizeNumber(box.Edit, d)) SetSize(box, d * f);
+    }
+    MatchPaper();
+}
+
+void TfrmCSSetup::PaperChosen(int n)
+{
+    if (n < 0) return;
+    const QSizeF p = cmbPaper->itemData(n, kRoleInches).toSizeF();
+    double w = p.width(), h = p.height();
+    // A common size keeps the orientation of the page shown.
+    double wNow = 0, hNow = 0;
+    if (!cmbPaper->itemData(n, kRoleOwn).toBool() && SizeNumber(edWidth, wNow) &&
+        SizeNumber(edHeight, hNow) && wNow > hNow)
+        std::swap(w, h);
+    const double f = FUnit == 1 ? kMMPerInch : 1;
+    SetSize(FSizes[0], w * f);
+    SetSize(FSizes[1], h * f);
+}
+
+void TfrmCSSetup::MatchPaper()
+{
+    double w = 0, h = 0;
+    int nFound = -1;
+    if (SizeNumber(edWidth, w) && SizeNumber(edHeight, h)) {
+        const double f = FUnit == 1 ? 1 / kMMPerInch : 1;
+        for (int i = 0; i < cmbPaper->count() && nFound < 0; ++i) {
+            const QSizeF p = cmbPaper->itemData(i, kRoleInches).toSizeF();
+            // The sheet's own size matches only as it is, not turned.
+            const bool bOwn = cmbPaper->itemData(i, kRoleOwn).toBool();
+            if (bOwn ? Near(w * f, p.width()) && Near(h * f, p.height())
+                     : SamePaper(w * f, h * f, p))
+                nFound = i;
+        }
+    }
+    cmbPaper->setCurrentIndex(nFound);
+}
+
 QString TfrmCSSetup::Validate() const
 {
     double d = 0;
-    if (!ReadUserNumber(edWidth->text(), d)) return "Width must be a number";
+    if (!SizeNumber(edWidth, d)) return "Width must be a number";
     if (!(d > 0)) return "Width must be larger than 0";
-    if (!ReadUserNumber(edHeight->text(), d)) return "Height must be a number";
+    if (!SizeNumber(edHeight, d)) return "Height must be a number";
     if (!(d > 0)) return "Height must be larger than 0";
-    if (!ReadUserNumber(edGridSize->text(), d)) return "Grid Size must be a number";
+    if (!SizeNumber(edGridSize, d)) return "Grid Size must be a number";
     if (!(d >= 0)) return "Grid Size must be 0 or larger";
-    if (!ReadUserNumber(edMarginSize->text(), d)) return "Margin Size must be a number";
+    if (!SizeNumber(edMarginSize, d)) return "Margin Size must be a number";
     if (!(d >= 0)) return "Margin Size must be 0 or larger";
     for (const std::string& line : SplitLines(mScriptFiles->toPlainText().toStdString())) {
         const std::string sName = Trim(line);
@@ -195,12 +351,11 @@ void TfrmCSSetup::OkClick()
 void FillDocumentSetup(TfrmCSSetup& dlg, const TCharacterSheet& cs)
 {
     const bool bMM = cs.SizeUnit == 1;
-    dlg.cmbUnits->setCurrentIndex(bMM ? 1 : 0);
-    auto show = [](QLineEdit* e, double d) { e->setText(ToQ(NumberToText(d))); };
-    show(dlg.edWidth, bMM ? cs.WidthUserEntered : cs.Width);
-    show(dlg.edHeight, bMM ? cs.HeightUserEntered : cs.Height);
-    show(dlg.edGridSize, bMM ? cs.GridSizeUserEntered : cs.GridSize);
-    show(dlg.edMarginSize, bMM ? cs.MarginSizeUserEntered : cs.MarginSize);
+    if (bMM)
+        dlg.ShowPageSize(1, cs.WidthUserEntered, cs.HeightUserEntered, cs.GridSizeUserEntered,
+                         cs.MarginSizeUserEntered);
+    else
+        dlg.ShowPageSize(0, cs.Width, cs.Height, cs.GridSize, cs.MarginSize);
     dlg.edAuthor->setText(ToQ(cs.Author));
     dlg.mDescription->setPlainText(ToQ(cs.Description));
     dlg.udRevision->setValue(cs.Revision);
@@ -215,10 +370,10 @@ void FillDocumentSetup(TfrmCSSetup& dlg, const TCharacterSheet& cs)
 void ApplyDocumentSetup(const TfrmCSSetup& dlg, TCharacterSheet& cs, QWidget* parent)
 {
     double w = 0, h = 0, g = 0, m = 0;
-    ReadUserNumber(dlg.edWidth->text(), w);
-    ReadUserNumber(dlg.edHeight->text(), h);
-    ReadUserNumber(dlg.edGridSize->text(), g);
-    ReadUserNumber(dlg.edMarginSize->text(), m);
+    dlg.SizeNumber(dlg.edWidth, w);
+    dlg.SizeNumber(dlg.edHeight, h);
+    dlg.SizeNumber(dlg.edGridSize, g);
+    dlg.SizeNumber(dlg.edMarginSize, m);
     const int nUnit = dlg.cmbUnits->currentIndex() == 1 ? 1 : 0;
     cs.Author = FromQ(dlg.edAuthor->text());
     cs.Description = FromQ(dlg.mDescription->toPlainText());

@@ -1,9 +1,13 @@
 // TfrmCSSetup: page size and units, document info, external script files, event handler names
 // and data-store files of the sheet. The OK button validates; the Document Setup command fills
-// it from the sheet and applies it (FillDocumentSetup / ApplyDocumentSetup).
+// it from the sheet and applies it (FillDocumentSetup / ApplyDocumentSetup). Choosing another
+// unit converts the four sizes shown; the paper list offers common sizes and the sheet's own.
 #pragma once
 
 #include "widgets/modal/ModalForm.h"
+
+#include <QSizeF>
+#include <array>
 
 class QComboBox;
 class QLineEdit;
@@ -25,7 +29,15 @@ public:
     // The first failed check's message, or empty when the entries are acceptable.
     QString Validate() const;
 
+    // Shows the four sizes in the unit (0 inches, 1 millimetres) and offers the page's own
+    // size in the paper list when it is not a common one.
+    void ShowPageSize(int nUnit, double dWidth, double dHeight, double dGrid, double dMargin);
+    // The number in one of the four size boxes, in the unit shown: the exact converted value
+    // while the box shows it rounded and unedited. False when the box holds no number.
+    bool SizeNumber(const QLineEdit* e, double& d) const;
+
     QTabWidget* Tabs = nullptr;
+    QComboBox* cmbPaper = nullptr; // common paper sizes; "Custom" when none fits
     QLineEdit* edWidth = nullptr;
     QLineEdit* edHeight = nullptr;
     QComboBox* cmbUnits = nullptr; // "Inches", "MM"
@@ -46,8 +58,23 @@ public:
     QPushButton* bCancel = nullptr;
 
 private:
+    // A size box and the exact value behind its rounded text, in the unit shown.
+    struct TSizeBox
+    {
+        QLineEdit* Edit = nullptr;
+        QString Shown;
+        double Exact = 0;
+    };
+
     void OkClick();
     void AddFileTo(QPlainTextEdit* memo, const QString& sFilter);
+    void SetSize(TSizeBox& box, double d);
+    void UnitChosen(int nUnit);
+    void PaperChosen(int n);
+    void MatchPaper();
+
+    std::array<TSizeBox, 4> FSizes; // width, height, grid, margin
+    int FUnit = 0;
 };
 
 // A typed number in the user's notation (finite); false for anything else.

@@ -14,6 +14,33 @@ namespace ff {
 
 namespace {
 
+// View: "Fields" folds the field panel away and brings it back (its "X" only folds it);
+// "Toolbars" shows or hides each tool bar.
+void InstallViewMenu(TfrmCSDesignMain& w, TFieldPanel& tree)
+{
+    QMenu* view = w.ViewMenu();
+    QAction* first = view->actions().value(0); // the window's own items follow
+    auto* fields = new QAction("&Fields", view);
+    fields->setObjectName("actViewFields");
+    fields->setCheckable(true);
+    view->insertAction(first, fields);
+    auto* bars = new QMenu("&Toolbars", view);
+    view->insertMenu(first, bars);
+    QObject::connect(fields, &QAction::triggered, &tree, [&tree](bool bShow) {
+        if (bShow)
+            tree.Expand();
+        else
+            tree.Collapse();
+    });
+    QObject::connect(view, &QMenu::aboutToShow, &tree,
+                     [fields, &tree] { fields->setChecked(!tree.IsFolded()); });
+    QObject::connect(bars, &QMenu::aboutToShow, bars, [bars, &w] {
+        bars->clear();
+        for (QToolBar* tb : w.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+            bars->addAction(tb->toggleViewAction());
+    });
+}
+
 TPanelCallbacks CallbacksFor(TfrmCSDesignMain& w)
 {
     TPanelCallbacks cb;
@@ -39,6 +66,7 @@ TDesignerPanels::TDesignerPanels(TfrmCSDesignMain& w) : FMain(w)
     FToolbars->AddTo(w);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName("FieldSplitter"); // its sizes are remembered between runs
     splitter->setHandleWidth(8);
     splitter->setChildrenCollapsible(false);
     FFieldPanel = new TFieldPanel(w.Sheet(), cb, splitter);
@@ -55,6 +83,7 @@ TDesignerPanels::TDesignerPanels(TfrmCSDesignMain& w) : FMain(w)
     bars->OnSyncSelected = [tree] { tree->SyncSelectedToListBox(); };
     bars->OnFieldRenamed = [tree](TCSObject* o) { tree->RenameEntry(o); };
     tree->OnSelectionMade = [bars] { bars->SetSelectedSpecs(); };
+    InstallViewMenu(w, *tree);
 }
 
 void TDesignerPanels::SetObjectSpecs(TCSObject* o) { FToolbars->SetObjectSpecs(o); }

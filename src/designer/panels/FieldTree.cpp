@@ -13,6 +13,7 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -335,10 +336,29 @@ void TFieldPanel::Collapse()
     int total = 0;
     for (int s : sizes)
         total += s;
+    if (sizes[i] > 1) FUnfoldedWidth = sizes[i];
     for (int& s : sizes)
         s = 0;
     sizes[i] = 1;
     sizes[i == 0 ? 1 : 0] = total - 1;
+    splitter->setSizes(sizes);
+}
+
+void TFieldPanel::Expand()
+{
+    auto* splitter = qobject_cast<QSplitter*>(parentWidget());
+    if (!splitter || !IsFolded()) return;
+    const int i = splitter->indexOf(this);
+    QList<int> sizes = splitter->sizes();
+    if (i < 0 || i >= sizes.size() || sizes.size() < 2) return;
+    int total = 0;
+    for (int s : sizes)
+        total += s;
+    const int other = i == 0 ? 1 : 0;
+    // Never wider than leaves the work area half the window.
+    const int width = std::min(FUnfoldedWidth, std::max(1, total / 2));
+    sizes[i] = width;
+    sizes[other] = total - width;
     splitter->setSizes(sizes);
 }
 

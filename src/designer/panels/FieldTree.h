@@ -51,6 +51,9 @@ public:
     QTreeWidgetItem* EntryOf(const TCSObject* o) const;
     // "X": shrinks the panel to one pixel inside its splitter.
     void Collapse();
+    // View > Fields: gives a folded panel back the width it had.
+    void Expand();
+    bool IsFolded() const { return width() <= 1; }
 
     // Runs after a selection made in the tree (SetSelectedSpecs).
     std::function<void()> OnSelectionMade;
@@ -68,6 +71,7 @@ private:
 
     TCharacterSheet& FSheet;
     TPanelCallbacks FCallbacks;
+    int FUnfoldedWidth = 250;
 };
 
 // The icon of an object kind (type id), or of a page for -1.

@@ -1,6 +1,6 @@
-// The sheet script editor: JavaScript colouring, "Courier New" 13 px, line numbers in a gutter
-// ("Courier New" 11 px). Edits made by the user emit UserEdited; texts set by the program
-// (open, new) do not.
+// The sheet script editor: JavaScript colouring and line numbers in a gutter, in a fixed-width
+// font (ScriptEditorFont) that Ctrl+plus, Ctrl+minus and Ctrl+0 zoom. Edits made by the user
+// emit UserEdited; texts set by the program (open, new) do not.
 #pragma once
 
 #include <Qsci/qsciscintilla.h>
@@ -10,6 +10,11 @@
 class QsciLexerJavaScript;
 
 namespace ff {
+
+// "Courier New" when it is installed, else the system's fixed-width font, sized in points so
+// that it reads the same at every screen resolution: 13 pixels at 96 per inch, or the
+// system's fixed font size when that is larger.
+QFont ScriptEditorFont();
 
 class TScriptEditor : public QsciScintilla
 {
@@ -24,8 +29,12 @@ public:
     // the sheet even while the editor has the focus (Ctrl+C copies objects, Ctrl+Z undoes).
     std::function<bool(const QKeySequence&)> IsMenuShortcut;
 
+    // The zoom in steps of one point (0: the font's own size).
+    int Zoom() const;
+
 protected:
     bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 signals:
     void UserEdited();

@@ -66,9 +66,23 @@ QString QtFileFilter(const QString& sPipeFilter)
     return out.join(";;");
 }
 
+namespace {
+QString gApplicationTitle;
+} // namespace
+
+void SetApplicationTitle(const QString& sTitle)
+{
+    gApplicationTitle = sTitle;
+}
+
+QString ApplicationTitle()
+{
+    return gApplicationTitle.isEmpty() ? QApplication::applicationDisplayName() : gApplicationTitle;
+}
+
 void ShowInfo(QWidget* parent, const QString& sText)
 {
-    ShowMessageBox(parent, QMessageBox::Information, QApplication::applicationDisplayName(), sText);
+    ShowMessageBox(parent, QMessageBox::Information, ApplicationTitle(), sText);
 }
 
 bool AskYesNo(QWidget* parent, const QString& sCaption, const QString& sText)

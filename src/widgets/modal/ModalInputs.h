@@ -39,7 +39,13 @@ std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial);
 // A filter written as "Name|*.a;*.b|Name2|*.c" in Qt's "Name (*.a *.b);;Name2 (*.c)" form.
 QString QtFileFilter(const QString& sPipeFilter);
 
-// Message-box shorthands with the application's name as caption.
+// The caption of the message-box shorthands: the title a program sets at start, else Qt's
+// application display name. (A program that sets a display name gets it appended to every
+// window caption, so the designer sets only this.)
+void SetApplicationTitle(const QString& sTitle);
+QString ApplicationTitle();
+
+// Message-box shorthands with the application's title as caption.
 void ShowInfo(QWidget* parent, const QString& sText);
 bool AskYesNo(QWidget* parent, const QString& sCaption, const QString& sText);
 
