@@ -145,16 +145,16 @@ std::string PdfAnsiString(std::string_view sUtf8)
     return out + ")";
 }
 
-TAppearance TextAppearance(const TTextAppearanceSpec& spec, const TFormFontMetrics& fm)
+TAppearance TextAppearance(const TTextLayout& layout, const TFormFontMetrics& fm)
 {
     TAppearance a;
     a.IsTextField = true;
-    a.Fonts.push_back(spec.Font);
-    const double size = spec.FontSize > 0 ? spec.FontSize : 10;
-    const double inner = std::max(0.0, spec.Width - 2 * kPadding);
+    a.Fonts.push_back(layout.Font);
+    const double size = layout.FontSize > 0 ? layout.FontSize : 10;
+    const double inner = std::max(0.0, layout.Width - 2 * kPadding);
     std::vector<std::string> lines;
-    const std::vector<std::string> paras = SplitLines(spec.Text);
-    if (spec.SingleLine) {
+    const std::vector<std::string> paras = SplitLines(layout.Text);
+    if (layout.SingleLine) {
         // A single-line field shows its text on one line, its line breaks as blanks.
         std::string s;
         for (const std::string& p : paras)
@@ -162,23 +162,23 @@ TAppearance TextAppearance(const TTextAppearanceSpec& spec, const TFormFontMetri
         if (!s.empty()) lines.push_back(s);
     } else {
         for (const std::string& p : paras)
-            WrapParagraph(p, spec.Font, size, inner, fm, lines);
+            WrapParagraph(p, layout.Font, size, inner, fm, lines);
     }
-    std::string c = "/Tx BMC\nq\n0 0 " + N(spec.Width) + " " + N(spec.Height) + " re W n\n";
-    const double asc = Ascent(spec.Font) * size, desc = Descent(spec.Font) * size;
-    double y = spec.SingleLine ? (spec.Height - (asc + desc)) / 2 + desc
-                               : spec.Height - kPadding - asc;
+    std::string c = "/Tx BMC\nq\n0 0 " + N(layout.Width) + " " + N(layout.Height) + " re W n\n";
+    const double asc = Ascent(layout.Font) * size, desc = Descent(layout.Font) * size;
+    double y = layout.SingleLine ? (layout.Height - (asc + desc)) / 2 + desc
+                               : layout.Height - kPadding - asc;
     for (const std::string& line : lines) {
-        const double w = fm.Width(spec.Font, line) * size;
+        const double w = fm.Width(layout.Font, line) * size;
         double x = kPadding;
-        if (spec.Align == 1) x = (spec.Width - w) / 2;
-        if (spec.Align == 2) x = spec.Width - kPadding - w;
+        if (layout.Align == 1) x = (layout.Width - w) / 2;
+        if (layout.Align == 2) x = layout.Width - kPadding - w;
         if (!line.empty()) {
-            c += "BT\n/" + spec.Font.ResourceName() + " " + N(size) + " Tf\n" +
-                 Rgb(spec.Color, "rg") + N(x) + " " + N(y) + " Td\n" + PdfAnsiString(line) +
+            c += "BT\n/" + layout.Font.ResourceName() + " " + N(size) + " Tf\n" +
+                 Rgb(layout.Color, "rg") + N(x) + " " + N(y) + " Td\n" + PdfAnsiString(line) +
                  " Tj\nET\n";
-            if (spec.Underline)
-                c += Rgb(spec.Color, "RG") + N(size / 18) + " w\n" + N(x) + " " +
+            if (layout.Underline)
+                c += Rgb(layout.Color, "RG") + N(size / 18) + " w\n" + N(x) + " " +
                      N(y - size / 9) + " m\n" + N(x + w) + " " + N(y - size / 9) + " l\nS\n";
         }
         y -= size * kLineSpacing;

@@ -57,7 +57,7 @@ struct TAppearance
 // The layout of text in a box, as the edit field draws it: wrapped at the box width unless
 // single-line, top-down from the top edge (a single line is centred vertically, as readers
 // centre it when they draw the field again), aligned left, centred or right.
-struct TTextAppearanceSpec
+struct TTextLayout
 {
     std::string Text; // UTF-8; line breaks CR LF, CR or LF
     TFormFont Font;
@@ -69,7 +69,7 @@ struct TTextAppearanceSpec
     double Width = 0, Height = 0; // the box in points
 };
 
-TAppearance TextAppearance(const TTextAppearanceSpec& spec, const TFormFontMetrics& fm);
+TAppearance TextAppearance(const TTextLayout& layout, const TFormFontMetrics& fm);
 
 // The cross of a checked check box: two lines from corner to corner, inset by dInset points,
 // in the box's line colour and width. The unchecked appearance is empty.

@@ -145,18 +145,18 @@ void Appear(TFormField& f, const TFormFontMetrics& fm)
     switch (f.Kind) {
     case TFormFieldKind::Text:
     case TFormFieldKind::Combo: {
-        TTextAppearanceSpec spec;
+        TTextLayout layout;
         // A numeric field shows 0 for a text that is not a number, as the sheet draws it.
-        spec.Text = o.FisNumeric && !IsFloatText(f.Value) ? "0" : f.Value;
-        spec.Font = f.Font;
-        spec.FontSize = f.FontSize;
-        spec.Color = f.TextColor;
-        spec.Align = f.Align;
-        spec.SingleLine = !(f.Flags & kPdfFlagMultiline);
-        spec.Underline = o.FFontUnderline;
-        spec.Width = w;
-        spec.Height = h;
-        f.Appearance = TextAppearance(spec, fm);
+        layout.Text = o.FisNumeric && !IsFloatText(f.Value) ? "0" : f.Value;
+        layout.Font = f.Font;
+        layout.FontSize = f.FontSize;
+        layout.Color = f.TextColor;
+        layout.Align = f.Align;
+        layout.SingleLine = !(f.Flags & kPdfFlagMultiline);
+        layout.Underline = o.FFontUnderline;
+        layout.Width = w;
+        layout.Height = h;
+        f.Appearance = TextAppearance(layout, fm);
         break;
     }
     case TFormFieldKind::CheckBox:
@@ -181,15 +181,15 @@ void Appear(TFormField& f, const TFormFontMetrics& fm)
             f.Appearance = ImageAppearance(x, y, iw, ih);
         } else {
             // No image: the prompt at the top-left corner, as the sheet draws it.
-            TTextAppearanceSpec spec;
-            spec.Text = o.FText;
-            spec.Font = f.Font;
-            spec.FontSize = f.FontSize;
-            spec.Color = o.FFillColor;
-            spec.SingleLine = false;
-            spec.Width = w;
-            spec.Height = h;
-            f.Appearance = TextAppearance(spec, fm);
+            TTextLayout layout;
+            layout.Text = o.FText;
+            layout.Font = f.Font;
+            layout.FontSize = f.FontSize;
+            layout.Color = o.FFillColor;
+            layout.SingleLine = false;
+            layout.Width = w;
+            layout.Height = h;
+            f.Appearance = TextAppearance(layout, fm);
             f.Appearance.IsTextField = false;
         }
         break;
