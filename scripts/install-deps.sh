@@ -20,6 +20,7 @@ packages=(
   libssl-dev
   appstream help2man dpkg-dev file
   debootstrap
+  libqpdf-dev qpdf python3-pypdf
 )
 
 missing=()
@@ -29,16 +30,32 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
 
-echo "install-deps: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-deps: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# pdf.js (the npm package pdfjs-dist) for the fillable-PDF tests in headless Chromium, pinned,
+# in a folder outside git; node and npm come from Debian when the machine has none.
+pdfjs_version=$(cat "$(dirname "$0")/pdfjs-dist.version")
+pdfjs_dir="${FF_PDFJS_DIR:-$(cd "$(dirname "$0")/.." && pwd)/.cache/pdfjs-dist-$pdfjs_version}"
+if [ ! -f "$pdfjs_dir/node_modules/pdfjs-dist/build/pdf.mjs" ]; then
+  if ! command -v npm >/dev/null 2>&1; then
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends nodejs npm
+  fi
+  echo "install-deps: installing pdfjs-dist@$pdfjs_version into $pdfjs_dir"
+  mkdir -p "$pdfjs_dir"
+  # A package of its own, so that npm installs here and not into a folder further up.
+  echo '{"private": true}' >"$pdfjs_dir/package.json"
+  (cd "$pdfjs_dir" && npm install --no-save --no-package-lock --omit=optional --no-audit \
+     --no-fund --loglevel=error "pdfjs-dist@$pdfjs_version")
+fi

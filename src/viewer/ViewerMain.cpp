@@ -1,6 +1,7 @@
 #include "viewer/ViewerMain.h"
 
 #include "output/QtPdfExport.h"
+#include "widgets/export/FormPdfCommand.h"
 #include "model/files/CharacterFile.h"
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
@@ -146,6 +147,8 @@ void TfrmViewerMain::CreateMenus()
     FFileMenu->addAction("&Print...", QKeySequence::Print, this, [this] { Print(); });
     QMenu* exportMenu = FFileMenu->addMenu("&Export");
     exportMenu->addAction("&PDF...", this, [this] { ExportPdf(); });
+    connect(AddFillablePdfAction(exportMenu), &QAction::triggered, this,
+            [this] { ExportFillablePdf(); });
     FMRUDivider = FFileMenu->addSeparator();
     FMRUDivider->setVisible(false);
     for (int i = 0; i < 3; ++i) {
@@ -506,6 +509,21 @@ bool TfrmViewerMain::ExportPdf(const std::string& sTarget)
     }
     FStatus->setText("Exported " + QString::fromStdString(sFile));
     return true;
+}
+
+std::string TfrmViewerMain::ExportFillablePdf()
+{
+    if (!FView->CommitEdit()) return {};
+    TCharacterSheet& sh = FDoc.Sheet();
+    const std::string sBase = !sh.DataFile.empty() ? sh.DataFile : ExtractFileName(sh.FileName);
+    std::vector<bool> ticks;
+    for (const auto& p : sh.Pages)
+        ticks.push_back(p->Print);
+    const std::string sFile = RunFillablePdfExport(
+        this, sh, ticks, QString::fromStdString(ChangeFileExt(sBase, ".pdf")));
+    FView->Refresh();
+    if (!sFile.empty()) FStatus->setText("Exported " + QString::fromStdString(sFile));
+    return sFile;
 }
 
 void TfrmViewerMain::Undo()

@@ -65,6 +65,8 @@ public:
     bool SaveAs(const std::string& sFile = {});
     bool Print();
     bool ExportPdf(const std::string& sFile = {});
+    // File > Export > Fillable PDF...: the character as a PDF form; the file written, or "".
+    std::string ExportFillablePdf();
     void Undo();
     void ZoomIn();
     void ZoomOut();

@@ -3,6 +3,7 @@
 // open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing; the
 // sheet's scripts in the viewer's script worker, which a crashing script takes nothing from.
 #include "ViewerFixture.h"
+#include "common/PdfFormFields.h"
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
 #include "model/ClassCSField.h"
@@ -461,6 +462,37 @@ TEST(ViewerArgs, CommandLine)
         EXPECT_EQ(a.bTest, c.bTest) << c.Args.join(' ').toStdString();
         EXPECT_EQ(!a.Error.empty(), c.bError) << c.Args.join(' ').toStdString();
     }
+}
+
+// File > Export > Fillable PDF...: the form holds the character's values as typed and computed.
+TEST_F(ViewerTest, ExportsTheCharacterAsAFillablePdf)
+{
+    Type("Str", "18");
+    const QString sPdf = Tmp.path() + "/form.pdf";
+    SetDialogHook([&](QDialog& d) -> int {
+        auto* fd = qobject_cast<QFileDialog*>(&d);
+        if (!fd) return QDialog::Rejected;
+        fd->selectFile(sPdf);
+        return QDialog::Accepted;
+    });
+    auto* a = W->findChild<QAction*>("actExportFillablePdf");
+    ASSERT_NE(a, nullptr);
+    a->trigger();
+    const auto fields = test::PdfFormFields(sPdf.toStdString());
+    EXPECT_EQ(fields.at("Str"), "18");
+    EXPECT_EQ(fields.at("StrMod"), Text("StrMod"));
+    EXPECT_EQ(fields.at("StrMod"), "4");
+    EXPECT_EQ(Text("Str"), "18");
+
+    // With no page ticked for printing there is nothing to export, and the user is told.
+    for (auto& p : W->Document().Sheet().Pages)
+        p->Print = false;
+    QFile::remove(sPdf);
+    Messages.clear();
+    a->trigger();
+    EXPECT_FALSE(QFile::exists(sPdf));
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].contains("No page is ticked")) << Messages[0].toStdString();
 }
 
 } // namespace

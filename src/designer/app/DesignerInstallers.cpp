@@ -3,6 +3,7 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/app/DesignerRecovery.h"
 #include "designer/commands/DesignerCommands.h"
+#include "designer/commands/FormExportCommands.h"
 #include "designer/commands/HtmlExportCommands.h"
 #include "designer/panels/DesignerPanels.h"
 #include "designer/update/UpdateCommands.h"
@@ -16,6 +17,7 @@ void InstallDesignerExtensions(TfrmCSDesignMain& w)
     InstallUpdateChecker(w);
     InstallHtmlExportCommands(w);
     InstallPrintCommands(w);
+    InstallFormExportCommands(w);
     InstallDesignerRecovery(w);
 }
 
