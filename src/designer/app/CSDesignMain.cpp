@@ -15,6 +15,9 @@
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/settings/AppConfig.h"
+#include "widgets/zoom/ZoomBox.h"
+#include "widgets/zoom/ZoomController.h"
+#include "widgets/zoom/ZoomLevels.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -28,6 +31,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -141,6 +145,24 @@ void TfrmCSDesignMain::BuildWidgets()
 
     FTools = new TDrawingTools(this);
 
+    FZoomBox = new TZoomBox;
+    FViewToolbar = new QToolBar("View", this);
+    FViewToolbar->setObjectName("ViewToolbar");
+    FViewToolbar->addWidget(FZoomBox);
+    FZoom = new TZoomController(*FPageView, *FPageView, *FZoomBox, this);
+    FPageView->PageSize = [this] { return QSizeF(Sheet().Width, Sheet().Height); };
+    FPageView->OnScaleChanged = [this] {
+        RefreshDisplay();
+        UpdateRulers();
+    };
+    FPageView->Image()->OnStale = [this] {
+        // After the paint that noticed it: a redraw inside a paint event is not allowed.
+        QMetaObject::invokeMethod(this, [this] { FPageView->OnScaleChanged(); }, Qt::QueuedConnection);
+    };
+    connect(FPageView, &TPageView::ZoomChanged, FZoom, &TZoomController::ZoomShown);
+    connect(FZoom, &TZoomController::ZoomChanged, this, &TfrmCSDesignMain::SaveZoom);
+    connect(FPageView, &TPageView::PagePlaced, this, &TfrmCSDesignMain::UpdateRulers);
+
     TPageImage* img = FPageView->Image();
     connect(img, &TPageImage::MouseDown, this, [this](QMouseEvent* e) {
         FMouse->MouseDown(e->button(), e->modifiers() & Qt::ShiftModifier, e->position().toPoint(),
@@ -194,6 +216,7 @@ void TfrmCSDesignMain::BuildMenus()
     // Every menu has an access key (Alt+S, Alt+O), as Linux desktop programs do.
     FViewMenu = menuBar()->addMenu("&View");
     FViewMenu->setObjectName("menuView");
+    FZoom->AddActions(*FViewMenu);
     FViewMenu->addSeparator();
     // Through the page tabs and the script from the keyboard, round at either end.
     auto step = [this](int d) {
@@ -221,6 +244,7 @@ void TfrmCSDesignMain::BuildMenus()
 
     addToolBar(Qt::TopToolBarArea, FFileToolbar);
     addToolBar(Qt::TopToolBarArea, FTools);
+    addToolBar(Qt::TopToolBarArea, FViewToolbar);
 }
 
 QAction* TfrmCSDesignMain::FindAction(const QString& sName) const
@@ -252,7 +276,10 @@ void TfrmCSDesignMain::PopupObjectMenu(const QPoint& globalPos)
 
 void TfrmCSDesignMain::RefreshDisplay()
 {
-    FRenderer->Render(Sheet());
+    // The screen's pixel ratio may have changed since the last draw (another screen).
+    const TViewScale scale = FPageView->Scale();
+    FMouse->SetScale(scale);
+    FRenderer->Render(Sheet(), scale);
     FPageView->ShowBitmap();
 }
 
@@ -271,16 +298,18 @@ void TfrmCSDesignMain::PositionRulers()
 void TfrmCSDesignMain::UpdateRulers()
 {
     const QPoint pp = FMouse->PagePoint;
-    const int sx = FPageView->horizontalScrollBar()->value();
-    const int sy = FPageView->verticalScrollBar()->value();
+    // The rulers run beside the scroll box's viewport: their zero is the page's corner there,
+    // wherever scrolling and centring put it.
+    const QPoint corner = FPageView->Image()->mapTo(FPageView->viewport(), QPoint(0, 0));
     for (TRulerPanel* r : {FHorzRuler, FVertRuler}) {
         r->RulerMode = Sheet().SizeUnit;
         r->PageX = pp.x();
         r->PageY = pp.y();
+        r->DPI = FPageView->Scale().ScreenPixelsPerInch();
     }
-    FHorzRuler->baseShiftX = TPageView::PageOffset - sx;
+    FHorzRuler->baseShiftX = corner.x();
     FHorzRuler->PageWidth = FPageView->Image()->width();
-    FVertRuler->baseShiftY = TPageView::PageOffset - sy;
+    FVertRuler->baseShiftY = corner.y();
     FVertRuler->PageHeight = FPageView->Image()->height();
     FHorzRuler->update();
     FVertRuler->update();
@@ -362,10 +391,27 @@ bool TfrmCSDesignMain::eventFilter(QObject* o, QEvent* e)
         return true;
     if (!FDesignerPanel->isAncestorOf(w)) return false;
     const auto* we = static_cast<QWheelEvent*>(e);
+    // Ctrl+wheel zooms about the mouse, over the page or the rulers.
+    QWidget* vp = FPageView->viewport();
+    if (FZoom->Wheel(*we, vp->mapFromGlobal(we->globalPosition()))) return true;
     QScrollBar* sb = FPageView->verticalScrollBar();
     sb->setValue(sb->value() - we->angleDelta().y());
     UpdateRulers();
     return true;
+}
+
+double TfrmCSDesignMain::SavedZoom() const
+{
+    const QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                        FMRU.Application);
+    return ClampZoom(reg.value("View/Zoom", 1.0).toDouble());
+}
+
+void TfrmCSDesignMain::SaveZoom(double dZoom) const
+{
+    QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                  FMRU.Application);
+    reg.setValue("View/Zoom", dZoom);
 }
 
 } // namespace ff

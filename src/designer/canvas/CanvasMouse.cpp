@@ -71,7 +71,8 @@ Qt::CursorShape TCanvasMouse::ToolCursor(int tool)
 
 void TCanvasMouse::DrawRubberBand(QPoint to)
 {
-    FRenderer.ShowBand(DragStart.x(), DragStart.y(), to.x(), to.y());
+    const QPoint a = FGeometry.ToDevice(DragStart), b = FGeometry.ToDevice(to);
+    FRenderer.ShowBand(a.x(), a.y(), b.x(), b.y());
     FHost.RepaintCanvas();
 }
 

@@ -9,7 +9,8 @@
 
 namespace ff {
 
-TPageRenderer::TBackgroundKey TPageRenderer::KeyOf(const TCharacterSheet& sheet)
+TPageRenderer::TBackgroundKey TPageRenderer::KeyOf(const TCharacterSheet& sheet,
+                                                   const TViewScale& view)
 {
     TBackgroundKey k;
     k.Width = sheet.Width;
@@ -19,17 +20,59 @@ TPageRenderer::TBackgroundKey TPageRenderer::KeyOf(const TCharacterSheet& sheet)
     k.GridVisible = sheet.GridVisible;
     k.PrintMode = sheet.PrintMode;
     k.Dpi = CS_DPI;
+    k.ViewFactor = view.ViewFactor();
+    k.PixelRatio = view.PixelRatio();
     return k;
 }
 
-bool TPageRenderer::Render(TCharacterSheet& sheet)
+const TBitmap* TPageRenderer::Background(TCharacterSheet& sheet, const TViewScale& view, int W,
+                                         int H)
+{
+    const TBackgroundKey key = KeyOf(sheet, view);
+    auto it = std::find_if(FBackgrounds.begin(), FBackgrounds.end(), [&](const TBackground& b) {
+        return b.Key == key && b.Bitmap.Width == W && b.Bitmap.Height == H;
+    });
+    if (it == FBackgrounds.end()) {
+        TBackground b{key, TBitmap(W, H, MakeArgb(255, 255, 255, 255))};
+        auto dev = CreateBitmapDevice(b.Bitmap, view.DevicePixelsPerInch());
+        if (!dev) return nullptr;
+        sheet.DrawBackground(*dev, view);
+        dev.reset();
+        ++FBackgroundDraws;
+        // Layers of a page setup that changed are of no further use.
+        std::erase_if(FBackgrounds, [&](const TBackground& o) {
+            TBackgroundKey k = o.Key;
+            k.ViewFactor = key.ViewFactor;
+            k.PixelRatio = key.PixelRatio;
+            return !(k == key);
+        });
+        FBackgrounds.insert(FBackgrounds.begin(), std::move(b));
+        // At 400 % on a screen of ratio 2 one layer is some 55 million pixels: older scales
+        // are kept only while they are few and small together.
+        auto total = [&] {
+            std::int64_t n = 0;
+            for (const TBackground& o : FBackgrounds)
+                n += std::int64_t(o.Bitmap.Width) * o.Bitmap.Height;
+            return n;
+        };
+        while (FBackgrounds.size() > KeptBackgrounds ||
+               (FBackgrounds.size() > 1 && total() > KeptBackgroundPixels))
+            FBackgrounds.pop_back();
+    } else if (it != FBackgrounds.begin()) {
+        std::rotate(FBackgrounds.begin(), it, it + 1);
+    }
+    return &FBackgrounds.front().Bitmap;
+}
+
+bool TPageRenderer::Render(TCharacterSheet& sheet, const TViewScale& view)
 {
     FUnderBand.clear(); // the page is drawn afresh
-    const double w = RoundHalfEven(CS_DPI * sheet.Width), h = RoundHalfEven(CS_DPI * sheet.Height);
+    FScale = view;
+    const double dPpi = view.DevicePixelsPerInch();
+    const double w = RoundHalfEven(dPpi * sheet.Width), h = RoundHalfEven(dPpi * sheet.Height);
     if (!(w > 0 && h > 0 && w * h <= double(MaxBitmapPixels))) {
         FBitmap = TBitmap();
-        FBackground = TBitmap();
-        FKey = TBackgroundKey();
+        FBackgrounds.clear();
         return false;
     }
     const int W = int(w), H = int(h);
@@ -38,26 +81,18 @@ bool TPageRenderer::Render(TCharacterSheet& sheet)
 
     if (!UseBackgroundCache) {
         std::fill(FBitmap.Pixels.begin(), FBitmap.Pixels.end(), white);
-        auto dev = CreateBitmapDevice(FBitmap, CS_DPI);
+        auto dev = CreateBitmapDevice(FBitmap, dPpi);
         if (!dev) return false;
-        sheet.Draw(*dev);
+        sheet.Draw(*dev, view);
         return true;
     }
-    const TBackgroundKey key = KeyOf(sheet);
-    if (!(key == FKey) || FBackground.Width != W || FBackground.Height != H) {
-        FBackground.Resize(W, H, white);
-        auto dev = CreateBitmapDevice(FBackground, CS_DPI);
-        if (!dev) return false;
-        sheet.DrawBackground(*dev);
-        dev.reset();
-        FKey = key;
-        ++FBackgroundDraws;
-    }
-    FBitmap.HasAlpha = FBackground.HasAlpha;
-    std::copy(FBackground.Pixels.begin(), FBackground.Pixels.end(), FBitmap.Pixels.begin());
-    auto dev = CreateBitmapDevice(FBitmap, CS_DPI);
+    const TBitmap* background = Background(sheet, view, W, H);
+    if (!background) return false;
+    FBitmap.HasAlpha = background->HasAlpha;
+    std::copy(background->Pixels.begin(), background->Pixels.end(), FBitmap.Pixels.begin());
+    auto dev = CreateBitmapDevice(FBitmap, dPpi);
     if (!dev) return false;
-    sheet.DrawPage(*dev);
+    sheet.DrawPage(*dev, view);
     return true;
 }
 
