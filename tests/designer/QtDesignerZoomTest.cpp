@@ -156,6 +156,8 @@ TEST_F(DesignerZoomTest, PageMatchesRenderAtTheSameResolution)
             ShowPage(nPage);
             const int nDpi = int(std::lround(96 * z * dpr));
             const QImage rendered = Rendered(nDpi, nPage + 1);
+            // A large page is drawn where it shows; the whole of it for the comparison.
+            w->Renderer().Render(Sheet(), View().Scale());
             const QImage shown =
                 BitmapAsQImage(w->Renderer().Bitmap()).convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(shown.size(), rendered.size()) << z;
@@ -167,6 +169,42 @@ TEST_F(DesignerZoomTest, PageMatchesRenderAtTheSameResolution)
             EXPECT_EQ(View().Shadow()->size(), Image()->size());
         }
     }
+}
+
+// A large page is redrawn only where it shows; what scrolls into view is drawn as the redraw
+// would have drawn it.
+TEST_F(DesignerZoomTest, LargePageIsDrawnWhereItShows)
+{
+    w->Document().ChangeSelection([](TCharacterSheet& s) { s.SelectAllGlobal(false); });
+    View().SetZoom(4.0);
+    TPageRenderer& r = w->Renderer();
+    const TBitmap& bmp = r.Bitmap();
+    const QRect page(0, 0, bmp.Width, bmp.Height);
+    // The part of the page the viewport shows, in device pixels.
+    auto visible = [&] {
+        const double dpr = Image()->devicePixelRatioF();
+        const QRectF v(Image()->mapFrom(View().viewport(), QPoint(0, 0)), View().viewport()->size());
+        return QRectF(v.topLeft() * dpr, v.size() * dpr).toAlignedRect() & page;
+    };
+    auto drawn = [&](const QRect& a) { return QRegion(a).subtracted(r.Drawn()).isEmpty(); };
+    w->RefreshDisplay();
+    EXPECT_LT(r.Drawn().boundingRect().width() * std::int64_t(r.Drawn().boundingRect().height()),
+              std::int64_t(bmp.Width) * bmp.Height / 4);
+    EXPECT_TRUE(drawn(visible()));
+    // Scroll to the far corner and paint: that part is drawn too, and it is what a drawing
+    // of the whole page gives there.
+    View().horizontalScrollBar()->setValue(View().horizontalScrollBar()->maximum());
+    View().verticalScrollBar()->setValue(View().verticalScrollBar()->maximum());
+    const QRect corner = visible();
+    ASSERT_FALSE(corner.isEmpty());
+    EXPECT_FALSE(drawn(corner));
+    Image()->repaint();
+    EXPECT_TRUE(drawn(corner));
+    const QImage part = BitmapAsQImage(bmp).copy(corner);
+    r.Render(Sheet(), View().Scale());
+    EXPECT_EQ(DifferingPixels(part.convertToFormat(QImage::Format_ARGB32),
+                              BitmapAsQImage(bmp).copy(corner).convertToFormat(QImage::Format_ARGB32)),
+              0);
 }
 
 // The page layer (background, grid, margin) is drawn once per scale: zooming back to a scale

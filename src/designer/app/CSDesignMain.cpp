@@ -279,7 +279,7 @@ void TfrmCSDesignMain::RefreshDisplay()
     // The screen's pixel ratio may have changed since the last draw (another screen).
     const TViewScale scale = FPageView->Scale();
     FMouse->SetScale(scale);
-    FRenderer->Render(Sheet(), scale);
+    FRenderer->Render(Sheet(), scale, FPageView->ShownArea());
     FPageView->ShowBitmap();
 }
 

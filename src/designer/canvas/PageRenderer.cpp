@@ -2,9 +2,14 @@
 
 #include "model/ClassCharSheet.h"
 #include "rendering/device/GraphicsDevice.h"
+#include "rendering/device/QtGraphicsDevice.h"
 #include "support/Numbers.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace ff {
@@ -64,35 +69,80 @@ const TBitmap* TPageRenderer::Background(TCharacterSheet& sheet, const TViewScal
     return &FBackgrounds.front().Bitmap;
 }
 
-bool TPageRenderer::Render(TCharacterSheet& sheet, const TViewScale& view)
+bool TPageRenderer::Render(TCharacterSheet& sheet, const TViewScale& view, const QRect& area)
 {
     FUnderBand.clear(); // the page is drawn afresh
+    FDrawn = QRegion();
     FScale = view;
+    FSheet = &sheet;
     const double dPpi = view.DevicePixelsPerInch();
     const double w = RoundHalfEven(dPpi * sheet.Width), h = RoundHalfEven(dPpi * sheet.Height);
     if (!(w > 0 && h > 0 && w * h <= double(MaxBitmapPixels))) {
         FBitmap = TBitmap();
         FBackgrounds.clear();
+        FSheet = nullptr;
         return false;
     }
     const int W = int(w), H = int(h);
-    const TArgb white = MakeArgb(255, 255, 255, 255);
-    if (FBitmap.Width != W || FBitmap.Height != H) FBitmap.Resize(W, H, white);
+    if (FBitmap.Width != W || FBitmap.Height != H) FBitmap.Resize(W, H, MakeArgb(255, 255, 255, 255));
+    const QRect page(0, 0, W, H);
+    const bool bWhole = area.isNull() || std::int64_t(W) * H <= WholePagePixels;
+    return DrawArea(bWhole ? page : area & page);
+}
 
-    if (!UseBackgroundCache) {
-        std::fill(FBitmap.Pixels.begin(), FBitmap.Pixels.end(), white);
-        auto dev = CreateBitmapDevice(FBitmap, dPpi);
-        if (!dev) return false;
-        sheet.Draw(*dev, view);
-        return true;
+void TPageRenderer::DrawMissing(const QRect& area)
+{
+    if (!FSheet || FBitmap.IsEmpty()) return;
+    const QRegion missing =
+        QRegion(area & QRect(0, 0, FBitmap.Width, FBitmap.Height)).subtracted(FDrawn);
+    if (!missing.isEmpty()) DrawArea(missing.boundingRect());
+}
+
+bool TPageRenderer::DrawArea(const QRect& r)
+{
+    if (r.isEmpty()) return true;
+    // The band's saved pixels would put back what was there before this drawing.
+    HideBand();
+    TCharacterSheet& sheet = *FSheet;
+    const int W = FBitmap.Width;
+    const TBitmap* background = nullptr;
+    if (UseBackgroundCache) {
+        background = Background(sheet, FScale, W, FBitmap.Height);
+        if (!background) return false;
+        FBitmap.HasAlpha = background->HasAlpha;
     }
-    const TBitmap* background = Background(sheet, view, W, H);
-    if (!background) return false;
-    FBitmap.HasAlpha = background->HasAlpha;
-    std::copy(background->Pixels.begin(), background->Pixels.end(), FBitmap.Pixels.begin());
-    auto dev = CreateBitmapDevice(FBitmap, dPpi);
-    if (!dev) return false;
-    sheet.DrawPage(*dev, view);
+    // The part is drawn into an image of its own, so that nothing an object draws (some
+    // lift their clip) reaches pixels outside it; the white page makes it opaque, so its
+    // pixels are premultiplied as they are.
+    if (FArea.size() != r.size()) FArea = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+    const double dPpi = FScale.DevicePixelsPerInch();
+    const int dpm = int(std::lround(dPpi / 0.0254));
+    FArea.setDotsPerMeterX(dpm);
+    FArea.setDotsPerMeterY(dpm);
+    for (int y = 0; y < r.height(); ++y) {
+        auto* line = reinterpret_cast<TArgb*>(FArea.scanLine(y));
+        if (background) {
+            auto from = background->Pixels.begin() + std::ptrdiff_t(r.top() + y) * W + r.left();
+            std::copy(from, from + r.width(), line);
+        } else {
+            std::fill(line, line + r.width(), MakeArgb(255, 255, 255, 255));
+        }
+    }
+    {
+        QPainter p(&FArea);
+        p.translate(-r.topLeft());
+        TQtGraphicsDevice dev(p, dPpi, dPpi);
+        if (background)
+            sheet.DrawPage(dev, FScale);
+        else
+            sheet.Draw(dev, FScale);
+    }
+    for (int y = 0; y < r.height(); ++y) {
+        const auto* line = reinterpret_cast<const TArgb*>(FArea.constScanLine(y));
+        std::copy(line, line + r.width(),
+                  FBitmap.Pixels.begin() + std::ptrdiff_t(r.top() + y) * W + r.left());
+    }
+    FDrawn += r;
     return true;
 }
 

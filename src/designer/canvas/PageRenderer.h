@@ -1,11 +1,17 @@
 // The canvas's page bitmap at the view's scale (CS_DPI x zoom x device pixel ratio). The bitmap
 // is re-allocated only when the page's size in pixels changes; the white page with its grid and
 // margin frame is kept as a layer of its own for each of the last few scales and redrawn only
-// when something it shows changes, so a redraw costs the objects alone.
+// when something it shows changes, so a redraw costs the objects alone. A large page (zoomed
+// in, a screen of high pixel ratio) is redrawn only where the canvas shows it; the rest is
+// drawn when scrolled into view.
 #pragma once
 
 #include "model/ViewScale.h"
 #include "support/imaging/Bitmap.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
 
 #include <utility>
 #include <vector>
@@ -19,7 +25,14 @@ class TPageRenderer
 public:
     // Draws the sheet's current page as TCharacterSheet::Draw does; false when the page size
     // cannot be drawn (the bitmap is then empty).
-    bool Render(TCharacterSheet& sheet, const TViewScale& view = {});
+    // area: the part the canvas shows (device pixels); pages of more than WholePagePixels are
+    // drawn only there, smaller ones (and any page when area is null) whole.
+    bool Render(TCharacterSheet& sheet, const TViewScale& view = {}, const QRect& area = {});
+    // Draws what of area the last Render left out (after scrolling), as it would have drawn it.
+    void DrawMissing(const QRect& area);
+    // The parts of the bitmap drawn since the last Render.
+    const QRegion& Drawn() const { return FDrawn; }
+    static constexpr std::int64_t WholePagePixels = 1'500'000;
     // The scale of the last Render.
     const TViewScale& Scale() const { return FScale; }
 
@@ -62,6 +75,8 @@ private:
         TBackgroundKey Key;
         TBitmap Bitmap;
     };
+    // Draws the part r of the page (the sheet and scale of the last Render).
+    bool DrawArea(const QRect& r);
     // The layer for the key, drawn when it is not kept; null when it cannot be drawn.
     const TBitmap* Background(TCharacterSheet& sheet, const TViewScale& view, int W, int H);
 
@@ -69,6 +84,9 @@ private:
     TBitmap FBitmap;
     std::vector<TBackground> FBackgrounds; // the most recently used first
     TViewScale FScale;
+    TCharacterSheet* FSheet = nullptr; // of the last Render
+    QRegion FDrawn;
+    QImage FArea; // the part being drawn; kept, as a new one per frame costs more than drawing
     int FBackgroundDraws = 0;
 };
 

@@ -32,7 +32,10 @@ void TPageImage::paintEvent(QPaintEvent* e)
     const double dpr = FRenderer.Scale().PixelRatio();
     if (dpr != devicePixelRatioF() && OnStale) OnStale();
     const QRectF r(e->rect());
-    p.drawImage(r, img, QRectF(r.topLeft() * dpr, r.size() * dpr));
+    const QRectF source(r.topLeft() * dpr, r.size() * dpr);
+    // Scrolled into view: drawn now, as the last redraw would have drawn it.
+    FRenderer.DrawMissing(source.toAlignedRect());
+    p.drawImage(r, img, source);
 }
 
 void TPageImage::mousePressEvent(QMouseEvent* e)
@@ -98,6 +101,16 @@ QSizeF TPageView::PageInches() const
 QSize TPageView::PageMargins() const
 {
     return {2 * PageOffset + ShadowOffsetX, 2 * PageOffset + ShadowOffsetY};
+}
+
+QRect TPageView::ShownArea() const
+{
+    if (!isVisible()) return {};
+    constexpr int kMargin = 64;
+    const QRect shown(FImage->mapFrom(viewport(), QPoint(0, 0)), viewport()->size());
+    const QRectF r = QRectF(shown.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    const double dpr = devicePixelRatioF();
+    return QRectF(r.topLeft() * dpr, r.size() * dpr).toAlignedRect();
 }
 
 void TPageView::ShowBitmap()

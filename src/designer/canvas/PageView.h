@@ -65,6 +65,9 @@ public:
     std::function<QSizeF()> PageSize; // inches
 
     QWidget* Shadow() const { return FShadow; }
+    // The part of the page the box shows, and a margin for small scrolls, in device pixels of
+    // the bitmap; null while the box is hidden (then all of it counts).
+    QRect ShownArea() const;
     // Sizes the image (the bitmap's device pixels over the pixel ratio) and the shadow when
     // they differ, centres them when narrower than the box, then repaints the image.
     void ShowBitmap();
