@@ -511,6 +511,14 @@ TEST_F(DesignerZoomTest, ZoomCommandsMenuWheelAndBox)
     EXPECT_TRUE(View().hasFocus() || Image()->hasFocus());
     View().SetZoom(3.0);
     EXPECT_EQ(box->currentText(), "300%");
+    // With the box still holding the focus, Ctrl+wheel over the page zooms all the same.
+    box->setFocus();
+    ASSERT_TRUE(box->hasFocus());
+    QWheelEvent out(QPointF(200, 200), Image()->mapToGlobal(QPointF(200, 200)), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Image(), &out);
+    EXPECT_DOUBLE_EQ(View().Zoom(), PreviousZoomLevel(3.0));
+    View().SetZoom(3.0);
 
     // The next start shows the sheet at the last zoom.
     w->Sheet().Modified = false;
@@ -519,6 +527,24 @@ TEST_F(DesignerZoomTest, ZoomCommandsMenuWheelAndBox)
     ASSERT_TRUE(Start({SheetFile}));
     EXPECT_DOUBLE_EQ(w->PageView()->Zoom(), 3.0);
     EXPECT_EQ(w->ZoomBox()->currentText(), "300%");
+}
+
+// Found by hand: Ctrl+A in the zoom box selected every object of the page instead of the box's
+// text, so a zoom typed over it became "90%200" and was refused.
+TEST_F(DesignerZoomTest, TypingAZoomOverTheBoxTextLeavesTheSelection)
+{
+    w->Document().ChangeSelection([](TCharacterSheet& s) { s.SelectAllGlobal(false); });
+    View().SetZoom(0.9);
+    TZoomBox* box = w->ZoomBox();
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus == box || focus == box->lineEdit());
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focus, "200");
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_DOUBLE_EQ(View().Zoom(), 2.0);
+    EXPECT_EQ(box->currentText(), "200%");
 }
 
 // Zooming through every level and saving writes the bytes the file had.

@@ -384,16 +384,18 @@ bool TfrmCSDesignMain::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::Wheel || !o->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(o);
     if (w->window() != this) return false;
+    const auto* we = static_cast<QWheelEvent*>(e);
+    // Ctrl+wheel zooms about the mouse, over the page or the rulers, whatever has the focus.
+    QWidget* vp = FPageView->viewport();
+    if (FDesignerPanel->isAncestorOf(w) &&
+        FZoom->Wheel(*we, vp->mapFromGlobal(we->globalPosition())))
+        return true;
     // A closed drop-down list with the focus swallows the wheel, so it is not changed by
     // accident while the user scrolls the page.
     if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
         combo && combo->window() == this && !(combo->view() && combo->view()->isVisible()))
         return true;
     if (!FDesignerPanel->isAncestorOf(w)) return false;
-    const auto* we = static_cast<QWheelEvent*>(e);
-    // Ctrl+wheel zooms about the mouse, over the page or the rulers.
-    QWidget* vp = FPageView->viewport();
-    if (FZoom->Wheel(*we, vp->mapFromGlobal(we->globalPosition()))) return true;
     QScrollBar* sb = FPageView->verticalScrollBar();
     sb->setValue(sb->value() - we->angleDelta().y());
     UpdateRulers();
