@@ -15,6 +15,8 @@
 #include "widgets/zoom/ZoomLevels.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QMenu>
@@ -296,13 +298,15 @@ TEST_F(DesignerZoomTest, DragByAnInchOnScreenMovesAnInchOnTheSheet)
     }
 }
 
-// New objects and the rubber band land where the mouse was at any zoom; a label's stored size
-// comes from its text, not from the zoom it was drawn at.
+// New objects and the rubber band land where the mouse was at any zoom; the Edit Label / Field
+// window opens beside the label as drawn, and the label's stored size comes from its text, not
+// from the zoom it was drawn at.
 TEST_F(DesignerZoomTest, DrawingAndRubberBandFollowTheZoom)
 {
     Sheet().GridSnap = false;
     TModalScript modal;
     std::vector<TPointF> firstLabel;
+    int nBeside = 0; // labels with room for the window beside them
     for (double z : kZooms) {
         View().SetZoom(z);
         // A box from (0.5, 9) to (2, 9.5) inches.
@@ -318,7 +322,27 @@ TEST_F(DesignerZoomTest, DrawingAndRubberBandFollowTheZoom)
 
         // A label through the Edit Label / Field window.
         Tool(dtLabel);
-        modal.Dialogs.push_back([](QDialog& d) {
+        modal.Dialogs.push_back([&](QDialog& d) {
+            // The window opens beside the label as the canvas shows it, not over it.
+            const TCSObject* drawn = Sheet().ActiveDrawingObject.get();
+            EXPECT_TRUE(drawn);
+            if (drawn) {
+                const TRectF lb = drawn->BoundBox();
+                const QRect onScreen(Image()->mapToGlobal(OnImage({lb.Left, lb.Top})),
+                                     Image()->mapToGlobal(OnImage({lb.Right, lb.Bottom})));
+                const QRect label = onScreen.normalized();
+                const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+                // Where the screen leaves room for it beside the label, the window lies there.
+                const QSize size = d.frameGeometry().size();
+                if (free.bottom() - label.bottom() > size.height() + 8 ||
+                    label.top() - free.top() > size.height() + 8 ||
+                    free.right() - label.right() > size.width() + 8 ||
+                    label.left() - free.left() > size.width() + 8) {
+                    EXPECT_FALSE(d.frameGeometry().intersects(label)) << z;
+                    ++nBeside;
+                }
+                EXPECT_TRUE(free.contains(d.pos())) << z;
+            }
             static_cast<TfrmEditField&>(d).mFieldText->setPlainText("Zoomed label");
             return int(QDialog::Accepted);
         });
@@ -358,6 +382,7 @@ TEST_F(DesignerZoomTest, DrawingAndRubberBandFollowTheZoom)
         Tool(dtSelect);
         ShowPage(0);
     }
+    EXPECT_GT(nBeside, 0);
 }
 
 // The arrow keys move by the grid, or with Shift by a pixel at 100 %, whatever the zoom.

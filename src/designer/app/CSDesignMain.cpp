@@ -19,12 +19,16 @@
 #include "widgets/zoom/ZoomController.h"
 #include "widgets/zoom/ZoomLevels.h"
 
+#include <algorithm>
+
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,11 +370,66 @@ void TfrmCSDesignMain::FocusScrollBox()
     FPageView->setFocus(Qt::MouseFocusReason);
 }
 
-bool TfrmCSDesignMain::EditLabelField(std::string& sText, std::string& sName, std::string& sSource)
+namespace {
+
+// Puts the dialog just below the rectangle (global coordinates), or above it, or to its right
+// or left, within the screen's free area, so that it does not hide what it edits; where none
+// has room, on the side with the most, as near as it fits.
+void PlaceBeside(QWidget& dlg, const QRect& r)
+{
+    const QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    dlg.adjustSize();
+    const QSize size = dlg.frameGeometry().size().expandedTo(dlg.size());
+    constexpr int kGap = 8;
+    const int x = std::clamp(r.left(), free.left(), std::max(free.left(), free.right() - size.width()));
+    const int y = std::clamp(r.top(), free.top(), std::max(free.top(), free.bottom() - size.height()));
+    struct TSide
+    {
+        QPoint At;
+        int Room;
+        int Need;
+    };
+    const TSide sides[] = {
+        {{x, r.bottom() + kGap}, free.bottom() - r.bottom() - kGap, size.height()},
+        {{x, r.top() - kGap - size.height()}, r.top() - kGap - free.top(), size.height()},
+        {{r.right() + kGap, y}, free.right() - r.right() - kGap, size.width()},
+        {{r.left() - kGap - size.width(), y}, r.left() - kGap - free.left(), size.width()},
+    };
+    const TSide* best = &sides[0];
+    for (const TSide& side : sides) {
+        if (side.Room >= side.Need) {
+            dlg.move(side.At);
+            return;
+        }
+        if (side.Room - side.Need > best->Room - best->Need) best = &side;
+    }
+    const QPoint at(std::clamp(best->At.x(), free.left(), std::max(free.left(), free.right() - size.width())),
+                    std::clamp(best->At.y(), free.top(), std::max(free.top(), free.bottom() - size.height())));
+    dlg.move(at);
+}
+
+} // namespace
+
+bool TfrmCSDesignMain::EditLabelField(std::string& sText, std::string& sName, std::string& sSource,
+                                      const TCSObject* pBeside)
 {
     TfrmEditField& dlg = EditFieldWindow();
     dlg.SetValues(QString::fromStdString(sText), QString::fromStdString(sName),
                   QString::fromStdString(sSource));
+    if (pBeside && FWorkArea->currentWidget() == FDesignerPanel) {
+        // Where the canvas shows the object at its zoom; only when some of it is in view.
+        const TRectF b = pBeside->BoundBox();
+        const TCanvasGeometry& g = FMouse->Geometry();
+        QRect onImage = QRectF(g.ToWidget({std::min(b.Left, b.Right), std::min(b.Top, b.Bottom)}),
+                               g.ToWidget({std::max(b.Left, b.Right), std::max(b.Top, b.Bottom)}))
+                            .toAlignedRect();
+        const QRect shown(FPageView->Image()->mapFrom(FPageView->viewport(), QPoint(0, 0)),
+                          FPageView->viewport()->size());
+        if (onImage.intersects(shown))
+            PlaceBeside(dlg, QRect(FPageView->Image()->mapToGlobal(onImage.topLeft()), onImage.size()));
+    }
     if (ExecModal(dlg) != QDialog::Accepted) return false;
     // Memo lines end in CR LF in the sheet, as the files of other installations have them.
     sText = dlg.FieldText().replace("\n", "\r\n").toStdString();

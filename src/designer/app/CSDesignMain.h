@@ -149,7 +149,8 @@ public:
     // ICanvasHost
     void PressPointerTool() override;
     void FocusScrollBox() override;
-    bool EditLabelField(std::string& sText, std::string& sName, std::string& sSource) override;
+    bool EditLabelField(std::string& sText, std::string& sName, std::string& sSource,
+                        const TCSObject* pBeside = nullptr) override;
 
     // File dialogs go through this, so that tests can answer them. Empty: cancelled.
     std::function<QString(bool bSave, const QString& sDir)> FileDialogHook;
