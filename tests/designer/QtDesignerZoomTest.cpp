@@ -4,7 +4,9 @@
 // land where the mouse was, the page matches `folioforge-cli render --design` at the same
 // resolution, the rulers follow, and zooming writes nothing into the sheet.
 #include "DesignerFixture.h"
+#include "MainWindowFixture.h"
 #include "ModalScript.h"
+#include "common/PixelCompare.h"
 
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/PageRenderer.h"
@@ -29,14 +31,6 @@
 
 namespace fftest {
 namespace {
-
-// The sheet as its file would hold it.
-std::string Bytes(TCharacterSheet& cs)
-{
-    TMemoryStream s;
-    EXPECT_TRUE(cs.SaveToStream(s));
-    return s.Bytes();
-}
 
 // The zoom factors every check runs at.
 const double kZooms[] = {0.5, 1.25, 2.0, 4.0};
@@ -128,22 +122,6 @@ protected:
 
     QString SheetFile;
 };
-
-// Pixels of two pictures that differ by more than a little in any channel.
-int DifferingPixels(const QImage& a, const QImage& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (std::abs(qRed(pa[x]) - qRed(pb[x])) > 24 ||
-                std::abs(qGreen(pa[x]) - qGreen(pb[x])) > 24 ||
-                std::abs(qBlue(pa[x]) - qBlue(pb[x])) > 24)
-                ++n;
-    }
-    return n;
-}
 
 TEST_F(DesignerZoomTest, PageMatchesRenderAtTheSameResolution)
 {
