@@ -7,6 +7,7 @@
 // every view brought up to date (goal 20 ms), with the heap the undo history holds for 100
 // steps.
 #include <QApplication>
+#include <QFile>
 #include <QDir>
 #include <QProcess>
 #include <QSettings>
@@ -308,8 +309,7 @@ int main(int argc, char** argv)
     ff::SetMessageHook([](const ff::TMessageRequest&) { return QMessageBox::No; });
     ff::SetDialogHook([](QDialog&) { return 0; });
     const QString example = tmp.path() + "/example-sheet.csd";
-    if (QProcess::execute(FF_MAKE_EXAMPLE, {example, FF_EXAMPLES_DIR "/weapons.csv"}) != 0)
-        return 1;
+    if (!QFile::copy(FF_EXAMPLE_SHEET, example)) return 1;
     MakeFiles(example.toStdString());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

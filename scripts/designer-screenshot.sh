@@ -21,7 +21,7 @@ trap 'kill "${pid:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME/Documents/KELD Character Sheets"
 unset QT_QPA_PLATFORM
-"$build/examples/make_example_sheet" "$work/example-sheet.csd" "$src/examples/weapons.csv" >/dev/null
+cp "$build/examples/example-sheet.csd" "$src/examples/weapons.csv" "$work/"
 
 "$build/apps/folioforge" "$work/example-sheet.csd" >"$work/log" 2>&1 &
 pid=$!

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What `make run` shows: builds the bundled example sheet through the model API and opens it in
-# the designer when a display is available; without one it summarises the sheet, evaluates a few
+# What `make run` shows: the bundled example sheet (built from examples/example-sheet.json by
+# the build) opened in the designer when a display is available; without one it summarises the sheet, evaluates a few
 # sample field sources and renders every page to PNG.
 set -euo pipefail
 build=${1:?build folder}
@@ -8,7 +8,8 @@ cli="$build/apps/folioforge-cli"
 out="$build/example"
 mkdir -p "$out"
 
-"$build/examples/make_example_sheet" "$out/example-sheet.csd" examples/weapons.csv
+# A copy with its CSV file beside it, so that saving in the designer rebuilds the table from it.
+cp "$build/examples/example-sheet.csd" examples/weapons.csv "$out/"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build/apps/folioforge" ]; then
   echo "== Starting the designer on $out/example-sheet.csd"

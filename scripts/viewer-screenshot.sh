@@ -21,7 +21,7 @@ export XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME/Documents/KELD Character Sheets" "$XDG_CONFIG_HOME/KELD Software" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 printf '[View]\nZoom=2\n' >"$XDG_CONFIG_HOME/KELD Software/Quillbox.conf"
-"$build/examples/make_example_sheet" "$work/example-sheet.csd" "$src/examples/weapons.csv" >/dev/null
+cp "$build/examples/example-sheet.csd" "$src/examples/weapons.csv" "$work/"
 QT_QPA_PLATFORM=offscreen "$build/apps/folioforge-cli" fill "$work/example-sheet.csd" \
   --set "CharName=Aria Windwhistle" --set Class=Ranger --set Level=3 \
   --set Str=12 --set Dex=17 --set Con=14 -o "$work/aria.chr" >/dev/null

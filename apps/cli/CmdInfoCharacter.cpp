@@ -4,31 +4,17 @@
 #include "CmdInfoJson.h"
 
 #include "model/ClassCharSheet.h"
-#include "persistence/AppStreamWriter.h"
 #include "model/files/CharacterFile.h"
+#include "model/files/QtSheetJson.h"
+#include "persistence/AppStreamWriter.h"
 #include "support/Files.h"
-
-#include <QByteArray>
-#include <QCryptographicHash>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include "support/json/Json.h"
 
 #include <cstdio>
 
 namespace ff::cli {
 
 namespace {
-
-QJsonValue ImageJson(const std::optional<std::string>& image)
-{
-    if (!image) return QJsonValue::Null;
-    QByteArray data = QByteArray::fromRawData(image->data(), static_cast<qsizetype>(image->size()));
-    QJsonObject j;
-    j["Bytes"] = static_cast<qint64>(image->size());
-    j["SHA256"] =
-        QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
-    return j;
-}
 
 int Fail(const std::string& sFile, const std::string& sWhy)
 {
@@ -47,7 +33,7 @@ bool IsCharacterFile(const std::string& sFile)
     return w.ReadFixedString(3) == CS_CHARACTER_SIGNATURE;
 }
 
-int PrintCharacterInfo(const std::string& sFile, bool bCompact)
+int PrintCharacterInfo(const std::string& sFile, bool bCompact, bool bEmbedImages)
 {
     auto bytes = ReadFileBytes(sFile);
     if (!bytes) return Fail(sFile, "the file cannot be read");
@@ -67,28 +53,28 @@ int PrintCharacterInfo(const std::string& sFile, bool bCompact)
                                ")");
     }
 
-    QJsonObject j;
-    j["Signature"] = CS_CHARACTER_SIGNATURE;
-    j["FileVersion"] = rec.FileVersion;
-    j["DefinitionName"] = QString::fromStdString(rec.DefinitionName);
-    j["DefinitionRevision"] = rec.DefinitionRevision;
-    j["DefinitionOffset"] = rec.DefinitionOffset;
-    QJsonArray flags;
+    TJsonValue j = TJsonValue::Object();
+    j.Set("Signature", CS_CHARACTER_SIGNATURE);
+    j.Set("FileVersion", rec.FileVersion);
+    j.Set("DefinitionName", rec.DefinitionName);
+    j.Set("DefinitionRevision", rec.DefinitionRevision);
+    j.Set("DefinitionOffset", static_cast<double>(rec.DefinitionOffset));
+    TJsonArray flags;
     for (bool b : rec.PagePrint)
-        flags.append(b);
-    j["PagePrint"] = flags;
-    QJsonArray values;
+        flags.emplace_back(b);
+    j.Set("PagePrint", std::move(flags));
+    TJsonArray values;
     for (const TCharacterValue& v : rec.Values) {
-        QJsonObject jv;
-        jv["TypeID"] = v.TypeID;
-        jv["FieldName"] = QString::fromStdString(v.FieldName);
+        TJsonValue jv = TJsonValue::Object();
+        jv.Set("FieldName", v.FieldName);
         if (v.TypeID == CS_IMAGESELECT)
-            jv["Image"] = ImageJson(v.Image);
+            jv.Set("Image", ImageToJson(v.Image ? &*v.Image : nullptr, bEmbedImages));
         else
-            jv["Text"] = QString::fromStdString(v.Text);
-        values.append(jv);
+            jv.Set("Text", v.Text);
+        jv.Set("TypeID", v.TypeID);
+        values.push_back(std::move(jv));
     }
-    j["Values"] = values;
+    j.Set("Values", std::move(values));
 
     if (rec.DefinitionOffset > 0) {
         TQuietMessageSink sink;
@@ -100,20 +86,14 @@ int PrintCharacterInfo(const std::string& sFile, bool bCompact)
         bool bOk = def.LoadFromStream(ms, &sError);
         SetMessageSink(nullptr);
         if (!bOk) return Fail(sFile, "the embedded sheet definition cannot be read (" + sError + ")");
-        QJsonObject jd = SheetDefinitionJson(def);
         ms.SetPosition(rec.DefinitionOffset + 3);
         TAppStreamWriter dw(ms);
-        jd["FileVersion"] = dw.ReadInteger();
-        j["Definition"] = jd;
+        const std::int32_t nVersion = dw.ReadInteger();
+        j.Set("Definition", SheetToJson(def, bEmbedImages, nVersion));
     } else {
-        j["Definition"] = QJsonValue::Null;
+        j.Set("Definition", nullptr);
     }
-
-    QByteArray out =
-        QJsonDocument(j).toJson(bCompact ? QJsonDocument::Compact : QJsonDocument::Indented);
-    std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
-    if (bCompact) std::fputc('\n', stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return PrintJson(j, bCompact);
 }
 
 } // namespace ff::cli

@@ -1,9 +1,12 @@
-// folioforge-cli pdf: prints pages of a sheet definition into a PDF file through the same
-// TCharacterSheet::Print the designer uses, on pages of the sheet's own size.
+// folioforge-cli pdf: prints pages of a sheet definition (or of a character) into a PDF file
+// through the same TCharacterSheet::Print the designer uses, on pages of the sheet's own size;
+// with --form as a fillable PDF form.
 #include "CliCommand.h"
+#include "CmdInfoJson.h"
 
 #include "model/ClassCharSheet.h"
 #include "output/QtPdfExport.h"
+#include "output/form/QtPdfFormExport.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
 #include "support/Numbers.h"
@@ -17,13 +20,19 @@
 namespace {
 
 const char* kUsage =
-    "Usage: folioforge-cli pdf FILE.csd -o OUT.pdf [--pages LIST] [--show-fields]\n"
+    "Usage: folioforge-cli pdf FILE.csd|FILE.chr -o OUT.pdf [--pages LIST] [--show-fields]\n"
+    "                          [--form]\n"
     "\n"
-    "Prints pages of a sheet definition into a PDF file, one PDF page per sheet page, each\n"
-    "page the sheet's width x height at true size without margins. Text stays text.\n"
+    "Prints pages of a sheet definition, or of a character with its values, into a PDF file,\n"
+    "one PDF page per sheet page, each page the sheet's width x height at true size without\n"
+    "margins. Text stays text. A character's definition is taken from the character file.\n"
     "\n"
     "  --pages LIST   comma-separated page numbers counted from 1, e.g. 1,3 (default: all)\n"
     "  --show-fields  highlight the data fields, as printing with \"Highlight Fields\"\n"
+    "  --form         a fillable PDF form: a form field over every fillable object, with the\n"
+    "                 sheet's (or the character's) values; fields whose native source computes\n"
+    "                 them compute in PDF readers that run form scripts. What only Folioforge\n"
+    "                 computes (script sources) is named once on standard error.\n"
     "  -o OUT         the PDF file to write\n"
     "  --help         show this help\n"
     "\n"
@@ -64,7 +73,7 @@ int RunPdf(const ff::cli::CliArgs& args)
 {
     std::string sFile, sOut;
     std::set<int> pages;
-    bool bPagesGiven = false, bShowFields = false;
+    bool bPagesGiven = false, bShowFields = false, bForm = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -86,6 +95,8 @@ int RunPdf(const ff::cli::CliArgs& args)
             }
         } else if (a == "--show-fields") {
             bShowFields = true;
+        } else if (a == "--form") {
+            bForm = true;
         } else if (a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "folioforge-cli pdf: unknown option '%s' (see --help)\n",
                          a.c_str());
@@ -98,6 +109,7 @@ int RunPdf(const ff::cli::CliArgs& args)
     }
     if (sFile.empty()) return Usage("no sheet file given");
     if (sOut.empty()) return Usage("no output file given (-o OUT.pdf)");
+    if (bForm && bShowFields) return Usage("--form and --show-fields cannot be combined");
 
     ff::cli::EnsureGuiApplication();
     ff::InstallQtImageCodec();
@@ -108,7 +120,9 @@ int RunPdf(const ff::cli::CliArgs& args)
     ff::TCharacterSheet sheet;
     sheet.DesignMode = true; // loaded as the designer loads, so no sheet script runs
     std::string sError;
-    const bool bLoaded = sheet.LoadFromFile(sFile, &sError);
+    const bool bLoaded = ff::cli::IsCharacterFile(sFile)
+                             ? sheet.LoadDataFromFile(sFile, &sError, false)
+                             : sheet.LoadFromFile(sFile, &sError);
     ff::SetMessageSink(nullptr);
     if (!bLoaded) return Failure(sError.empty() ? "cannot load " + sFile : sError);
 
@@ -121,16 +135,20 @@ int RunPdf(const ff::cli::CliArgs& args)
     for (int n : pages)
         ticks[n - 1] = true;
     sheet.DesignMode = false;
-    if (!ff::ExportSheetPdf(sheet, sOut, ticks, bShowFields, &sError)) {
+    std::string sComputedOnly;
+    const bool bOk = bForm ? ff::ExportSheetFormPdf(sheet, sOut, ticks, &sComputedOnly, &sError)
+                           : ff::ExportSheetPdf(sheet, sOut, ticks, bShowFields, &sError);
+    if (!bOk) {
         // One line in the style of the other commands: no capital, no full stop.
         if (!sError.empty()) sError[0] = static_cast<char>(std::tolower(sError[0]));
         if (!sError.empty() && sError.back() == '.') sError.pop_back();
         return Failure(sError);
     }
+    if (!sComputedOnly.empty()) std::fprintf(stderr, "folioforge-cli pdf: %s\n", sComputedOnly.c_str());
     return 0;
 }
 
-ff::cli::CliCommandRegistration reg("pdf", "print pages of a sheet definition into a PDF file",
+ff::cli::CliCommandRegistration reg("pdf", "print pages of a sheet or character into a PDF file",
                                     RunPdf);
 
 } // namespace

@@ -181,6 +181,12 @@ public:
     bool LoadDataFromStream(TStream& s, bool bPreferFile, std::string* psError = nullptr);
     bool LoadDataFromFile(const std::string& sFile, std::string* psError = nullptr,
                           bool bPreferFile = false);
+    // SaveDataToFile without the on-save event, for callers that run the event first and check
+    // the values it leaves before writing.
+    bool WriteDataToFile(const std::string& sFile, std::string* psError = nullptr);
+    // The character file as it stands, without the event and leaving Modified and DataFile
+    // alone: a copy of the work in progress.
+    bool WriteDataSnapshot(TStream& s, std::string* psError = nullptr);
 
     // The whole sheet as one web page in sFile, its images as <id>.png beside it (output/).
     // False with the file system's reason in *psError when the page or an image cannot be

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# folioforge-cli fill: a sheet built by the example program, loaded as the viewer does, with
+# folioforge-cli fill: the example sheet built from its JSON source, loaded as the viewer does, with
 # values typed, a dice button clicked and code run; JSON checked with python.
 set -u
 CLI="$1"
-EXAMPLE="$(dirname "$CLI")/../examples/make_example_sheet"
-SRC="$(cd "$(dirname "$0")/../.." && pwd)"
+EXAMPLE="$(dirname "$CLI")/../examples/example-sheet.csd"
 failures=0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -13,7 +12,7 @@ fail() {
     failures=$((failures + 1))
 }
 
-"$EXAMPLE" "$tmp/ex.csd" "$SRC/examples/weapons.csv" >/dev/null || fail "example sheet not built"
+cp "$EXAMPLE" "$tmp/ex.csd" || fail "example sheet not built"
 
 "$CLI" fill "$tmp/ex.csd" --seed 5 --set level=5 --set Str=18 --click RollInit \
     --code "DebugMsg('code ' + EvalDice('1d1+1')); AddToList('Classes', 'monk')" >"$tmp/out.json" ||

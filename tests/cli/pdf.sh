@@ -68,6 +68,14 @@ pdftoppm -r 48 -png "$tmp/one.pdf" "$tmp/one"
 pdftoppm -r 48 -png "$tmp/fields.pdf" "$tmp/fields"
 cmp -s "$tmp/one-1.png" "$tmp/fields-1.png" && fail "--show-fields draws as without"
 
+# A fillable form: the same pages with a form over them (the form itself is checked by the
+# output tests); it cannot be highlighted.
+expect_ok "$tmp/form.pdf" "$SHEET" --form
+[[ "$(pages "$tmp/form.pdf")" == 2 ]] || fail "--form printed $(pages "$tmp/form.pdf") pages"
+pdfinfo "$tmp/form.pdf" | grep -q '^Form: *AcroForm' || fail "--form wrote no form"
+expect_failure 2 "$tmp/none.pdf" "$SHEET" --form --show-fields -o "$tmp/none.pdf"
+expect_failure 1 "$tmp/none.pdf" "$SHEET" --form --pages 3 -o "$tmp/none.pdf"
+
 # A new file replaces an old one; a failure keeps it.
 printf 'old' >"$tmp/keep.pdf"
 expect_ok "$tmp/keep.pdf" "$SHEET" --pages 1

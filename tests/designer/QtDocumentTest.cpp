@@ -2,7 +2,7 @@
 // window, with the files on disk.
 #include "DesignerFixture.h"
 
-#include "designer/app/LossyText.h"
+#include "model/files/UnstorableText.h"
 #include "designer/app/PreferencesWindow.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/script/ScriptEditor.h"

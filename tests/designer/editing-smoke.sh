@@ -20,8 +20,8 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$HOME/Documents/KELD Character Sheets"
 unset QT_QPA_PLATFORM
-sheet="$work/sheet.csd"
-"$build/examples/make_example_sheet" "$sheet" "$src/examples/weapons.csv" >/dev/null
+sheet="$work/example-sheet.csd"
+cp "$build/examples/example-sheet.csd" "$src/examples/weapons.csv" "$work/"
 cli="$build/apps/folioforge-cli"
 "$cli" info "$sheet" >"$work/original.json"
 

@@ -31,7 +31,7 @@ unset QT_QPA_PLATFORM
 fail() { echo "smoke-session: $*" >&2; exit 1; }
 
 sheet="$work/example-sheet.csd"
-"$build/examples/make_example_sheet" "$sheet" "$src/examples/weapons.csv" >/dev/null
+cp "$build/examples/example-sheet.csd" "$src/examples/weapons.csv" "$work/"
 info() { "$build/apps/folioforge-cli" info "$sheet"; }
 info >"$work/info0.json"
 

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """The exported example sheet in headless Chromium.
 
-Builds the example sheet, exports it with `folioforge-cli html`, opens the page from a
+Takes the built example sheet, exports it with `folioforge-cli html`, opens the page from a
 file:// URL and drives the browser over the DevTools protocol on a pipe (no network, no
 extra packages): page 1 is shown and page 2 hidden, a real mouse click on the second tab
 swaps the pages and the tab colours, and boxes and the image sit where the sheet puts them
 (inches x 96 from the page block's inner corner). Screenshots of both pages stay in OUT.
 
-Usage: html_browser.py CLI MAKE_EXAMPLE WEAPONS_CSV OUT
+Usage: html_browser.py CLI EXAMPLE_SHEET OUT
 Exit 77 (skipped) when Chromium is not installed.
 """
 import base64
@@ -209,10 +209,10 @@ def rgb(color):
 
 
 def main():
-    if len(sys.argv) != 5:
+    if len(sys.argv) != 4:
         print(__doc__)
         return 2
-    cli, make_example, weapons, out = sys.argv[1:]
+    cli, example, out = sys.argv[1:]
     exe = find_chromium()
     if not exe:
         print("SKIP: Chromium is not installed (scripts/install-deps.sh installs it)")
@@ -222,7 +222,7 @@ def main():
     env = dict(os.environ, QT_QPA_PLATFORM=os.environ.get("QT_QPA_PLATFORM", "offscreen"))
     sheet = os.path.join(out, "example-sheet.csd")
     page_file = os.path.join(out, "example-sheet.htm")
-    subprocess.run([make_example, sheet, weapons], check=True, env=env, stdout=subprocess.DEVNULL)
+    shutil.copyfile(example, sheet)
     subprocess.run([cli, "html", sheet, "-o", page_file], check=True, env=env)
     info = json.loads(subprocess.run([cli, "info", sheet], check=True, env=env,
                                      stdout=subprocess.PIPE).stdout)

@@ -70,12 +70,18 @@ public:
     void UpdateCaption();
     // False when the file could not be read (the reason was shown; nothing changed).
     bool OpenFile(const std::string& sFile);
+    // The same for a starter sheet: the document is a new, untitled and unchanged copy of it.
+    bool OpenAsUntitled(const std::string& sFile);
     // True when a file name was present and the sheet was written.
     bool SaveSheet(bool bSaveAs);
     // Asks "Save changes?" when the document is modified; false when the user cancelled (or
     // the save failed), so the caller must not discard the document.
     bool ConfirmDiscard();
     void NewDocument();
+    // A sheet from a recovery copy: modified, belonging to sFileName (empty: untitled). False
+    // with the reason when the bytes are no sheet; the open document then stays.
+    bool RestoreDocument(const std::string& sBytes, const std::string& sFileName,
+                         std::string* psError);
     void AssignFont(QWidget* w) const;
     static QString AppExceptionText(const QString& sMessage);
     void AppException(const QString& sMessage);
@@ -178,6 +184,8 @@ private:
     void AfterDocumentLoaded();
     void OnDocumentChanged(const TDocumentChange& c);
     void ConnectDocument();
+    // Opens sFile into the document (untitled: as a new sheet); says why it cannot.
+    bool LoadDocument(const std::string& sFile, bool bUntitled);
     QString AskFileName(bool bSave, const QString& sDir);
     bool ConfirmLossyText();
 

@@ -2,7 +2,6 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/update/UpdateCommands.h"
 
-#include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/DrawingTools.h"
 #include "designer/canvas/PageRenderer.h"
@@ -17,6 +16,7 @@
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
 #include "widgets/settings/WindowLayout.h"
+#include "widgets/text/UnstorableTextPrompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +27,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStackedWidget>
+#include <QDir>
+#include <QTemporaryFile>
 
 namespace ff {
 
@@ -141,18 +143,46 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
     emit DocumentChanged();
 }
 
-bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
+bool TfrmCSDesignMain::LoadDocument(const std::string& sFile, bool bUntitled)
 {
     std::string sError;
-    if (!FDoc->Open(sFile, &sError)) {
-        // The open document stays as it was and the path does not become a recent file.
-        ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
-                       QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
-                                                             : sError));
-        return false;
-    }
+    if (bUntitled ? FDoc->OpenAsUntitled(sFile, &sError) : FDoc->Open(sFile, &sError))
+        return true;
+    // The open document stays as it was and the path does not become a recent file.
+    ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
+                   QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
+                                                         : sError));
+    return false;
+}
+
+bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
+{
+    if (!LoadDocument(sFile, false)) return false;
     AfterDocumentLoaded();
     FMRU.AddFile(sFile);
+    return true;
+}
+
+bool TfrmCSDesignMain::RestoreDocument(const std::string& sBytes, const std::string& sFileName,
+                                       std::string* psError)
+{
+    // Through a file, so that the copy is read as an opened sheet is (a damaged one changes
+    // nothing).
+    QTemporaryFile f(QDir::temp().filePath("folioforge-restore-XXXXXX.csd"));
+    if (!f.open() || f.write(sBytes.data(), qint64(sBytes.size())) != qint64(sBytes.size()) ||
+        !f.flush()) {
+        if (psError) *psError = f.errorString().toStdString();
+        return false;
+    }
+    if (!FDoc->OpenRecovered(f.fileName().toStdString(), sFileName, psError)) return false;
+    AfterDocumentLoaded();
+    return true;
+}
+
+bool TfrmCSDesignMain::OpenAsUntitled(const std::string& sFile)
+{
+    if (!LoadDocument(sFile, true)) return false;
+    AfterDocumentLoaded();
     return true;
 }
 
@@ -176,17 +206,7 @@ QString TfrmCSDesignMain::AskFileName(bool bSave, const QString& sDir)
 
 bool TfrmCSDesignMain::ConfirmLossyText()
 {
-    std::size_t nTotal = 0;
-    const std::vector<std::string> places = FindLossyText(Sheet(), 5, &nTotal);
-    if (places.empty()) return true;
-    QString s = "Sheet files can only hold Western European characters. These texts contain "
-                "others, which would be saved as \"?\":\n";
-    for (const std::string& p : places)
-        s += "\n\u2022 " + QString::fromStdString(p);
-    if (nTotal > places.size()) s += QString("\n\u2026 and %1 more.").arg(nTotal - places.size());
-    s += "\n\nSave anyway?";
-    return ShowMessageBox(this, QMessageBox::Warning, "Save Changes", s,
-                          QMessageBox::Save | QMessageBox::Cancel) == QMessageBox::Save;
+    return ConfirmUnstorableText(this, Sheet(), "Sheet files", "These texts");
 }
 
 bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)

@@ -1,7 +1,9 @@
 // The other parts of the designer hook their commands, windows and panels into the main window
 // here, one line each, after the window's own menus exist and before start-up runs.
 #include "designer/app/CSDesignMain.h"
+#include "designer/app/DesignerRecovery.h"
 #include "designer/commands/DesignerCommands.h"
+#include "designer/commands/FormExportCommands.h"
 #include "designer/commands/HtmlExportCommands.h"
 #include "designer/panels/DesignerPanels.h"
 #include "designer/update/UpdateCommands.h"
@@ -15,6 +17,8 @@ void InstallDesignerExtensions(TfrmCSDesignMain& w)
     InstallUpdateChecker(w);
     InstallHtmlExportCommands(w);
     InstallPrintCommands(w);
+    InstallFormExportCommands(w);
+    InstallDesignerRecovery(w);
 }
 
 } // namespace ff

@@ -1,9 +1,10 @@
-// The File menu and its tool bar: New, Edit Installed Sheet, Open, Save, Save As, Save and
-// Install, Preferences, Print (wired by the printing part), recent files, Exit.
+// The File menu and its tool bar: New, New from Template, Edit Installed Sheet, Open, Save,
+// Save As, Save and Install, Preferences, Print (wired by the printing part), recent files, Exit.
 #include "designer/app/CSDesignMain.h"
 
 #include "designer/app/PreferencesWindow.h"
 #include "designer/canvas/PageTabs.h"
+#include "designer/commands/TemplateCommands.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/settings/AppConfig.h"
 
@@ -47,6 +48,8 @@ void TfrmCSDesignMain::BuildFileMenu()
                                          &TfrmCSDesignMain::CmdNew);
     aNew->setObjectName("actFileNew");
     aNew->setShortcut(QKeySequence("Ctrl+N"));
+    FFileMenu->addAction("New from Template...", this, [this] { NewFromTemplate(*this); })
+        ->setObjectName("actFileNewFromTemplate");
     FInstalledMenu = FFileMenu->addMenu("Edit Installed Sheet");
     FInstalledMenu->setObjectName("menuInstalledSheets");
     FInstalledMenu->menuAction()->setObjectName("menuInstalledSheets");

@@ -21,7 +21,9 @@ void TPageTabs::SyncTabPages(const TCharacterSheet& sheet)
         removeTab(count() - 1);
     for (std::size_t i = 0; i < sheet.Pages.size(); ++i) {
         const std::string& name = sheet.Pages[i]->Name;
-        addTab(name.empty() ? QString("Page %1").arg(i + 1) : QString::fromStdString(name));
+        // A tab reads "&" as the mark of a shortcut; "Gear & Story" has to show as written.
+        addTab(name.empty() ? QString("Page %1").arg(i + 1)
+                            : QString::fromStdString(name).replace('&', "&&"));
     }
     addTab("Script");
     setCurrentIndex(sheet.CurrentPage < 0 ? 0 : std::min(int(sheet.CurrentPage), count() - 1));

@@ -137,6 +137,27 @@ bool TDesignerDocument::Open(const std::string& sFile, std::string* psError)
     return true;
 }
 
+bool TDesignerDocument::OpenAsUntitled(const std::string& sFile, std::string* psError)
+{
+    if (!FSheet->LoadFromFile(sFile, psError)) return false;
+    FSheet->FileName.clear();
+    FSheet->CurrentPage = FSheet->Pages.empty() ? -1 : 0;
+    Replaced();
+    return true;
+}
+
+bool TDesignerDocument::OpenRecovered(const std::string& sCopy, const std::string& sFileName,
+                                      std::string* psError)
+{
+    if (!FSheet->LoadFromFile(sCopy, psError)) return false;
+    FSheet->FileName = sFileName;
+    FSheet->CurrentPage = FSheet->Pages.empty() ? -1 : 0;
+    Replaced();
+    FUndo.resetClean();
+    UpdateModified();
+    return true;
+}
+
 bool TDesignerDocument::Save(const std::string& sFile, std::string* psError)
 {
     const bool bOk = FSheet->SaveToFile(sFile, psError);

@@ -63,6 +63,12 @@ public:
     void NewDocument();
     // False with the reason when the file cannot be read; the open document stays then.
     bool Open(const std::string& sFile, std::string* psError = nullptr);
+    // Opens a starter sheet as a new, untitled and unmodified sheet.
+    bool OpenAsUntitled(const std::string& sFile, std::string* psError = nullptr);
+    // Opens a recovery copy as the sheet sFileName (empty: an unsaved one); modified until the
+    // next save, whatever is undone, since none of it is saved.
+    bool OpenRecovered(const std::string& sCopy, const std::string& sFileName,
+                       std::string* psError = nullptr);
     // False with the reason when it cannot be written; the document stays modified then.
     bool Save(const std::string& sFile, std::string* psError = nullptr);
     bool IsModified() const { return FModified; }
