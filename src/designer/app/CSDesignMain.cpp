@@ -220,6 +220,7 @@ void TfrmCSDesignMain::BuildMenus()
     // Every menu has an access key (Alt+S, Alt+O), as Linux desktop programs do.
     FViewMenu = menuBar()->addMenu("&View");
     FViewMenu->setObjectName("menuView");
+    FViewMenu->addSeparator(); // the panels' items go above
     FZoom->AddActions(*FViewMenu);
     FViewMenu->addSeparator();
     // Through the page tabs and the script from the keyboard, round at either end.
