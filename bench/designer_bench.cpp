@@ -1,5 +1,7 @@
 // The designer's own speed: one mouse move of a drag over the dense page with the grid shown
-// (move, RefreshDisplay and the widget repaint; goal 8 ms), start-up with the example sheet to
+// (move, RefreshDisplay and the widget repaint; goal 8 ms) at 100 %, 200 % and 400 % (in device
+// pixels the last is 200 % on a screen of pixel ratio 2), a zoom step on that page (goal
+// 50 ms), start-up with the example sheet to
 // the first painted page (goal 400 ms; the first run is the cold one), opening a sheet of 5000
 // objects to its first painted page (goal 200 ms), and one undo or redo on that sheet with
 // every view brought up to date (goal 20 ms), with the heap the undo history holds for 100
@@ -22,6 +24,7 @@
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/zoom/ZoomController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +71,8 @@ void BM_DragMoveDensePage(benchmark::State& state)
     auto w = OpenWindow(gDenseFile);
     TCharacterSheet& s = w->Sheet();
     s.GridVisible = true;
+    const double dZoom = state.range(0) / 100.0;
+    w->PageView()->SetZoom(dZoom);
     w->RefreshDisplay();
     // Grab one edit field (not on a node) and drag it to and fro by a few pixels.
     TCSObject* o = nullptr;
@@ -76,7 +81,8 @@ void BM_DragMoveDensePage(benchmark::State& state)
             o = p.get();
             break;
         }
-    const QPoint at(int((o->Points[0].X + 0.3) * 96), int((o->Points[0].Y + 0.08) * 96));
+    const double ppi = 96 * dZoom;
+    const QPoint at(int((o->Points[0].X + 0.3) * ppi), int((o->Points[0].Y + 0.08) * ppi));
     TCanvasMouse& m = w->CanvasMouse();
     m.MouseDown(Qt::LeftButton, false, at, at);
     m.MouseUp(Qt::LeftButton, at);
@@ -89,7 +95,23 @@ void BM_DragMoveDensePage(benchmark::State& state)
     m.MouseUp(Qt::LeftButton, at);
     state.counters["objects"] = double(s.Pages[0]->Objects.size());
     state.counters["background_draws"] = w->Renderer().BackgroundDraws();
+    state.counters["bitmap_mpixels"] =
+        double(w->Renderer().Bitmap().Width) * w->Renderer().Bitmap().Height / 1e6;
     s.Modified = false;
+}
+
+// A zoom step on the dense page: 175 % to 200 % and back, each redrawn and painted.
+void BM_ZoomStepDensePage(benchmark::State& state)
+{
+    auto w = OpenWindow(gDenseFile);
+    w->Sheet().GridVisible = true;
+    w->RefreshDisplay();
+    int k = 0;
+    for (auto _ : state) {
+        w->Zoom().ZoomAt((k++ & 1) ? 1.75 : 2.0, {0, 0});
+        PaintNow(*w);
+    }
+    w->Sheet().Modified = false;
 }
 
 void StartAndPaint(benchmark::State& state)
@@ -231,7 +253,8 @@ void BM_HistoryMemory100Steps(benchmark::State& state)
 // Registered first so that the cold run is really the first designer start of the process.
 BENCHMARK(StartAndPaint)->Name("BM_ColdStartToFirstPaint")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartAndPaint)->Name("BM_WarmStartToFirstPaint")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DragMoveDensePage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragMoveDensePage)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomStepDensePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBigSheet)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoMoveOfThreeOn5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UndoRedoMoveOfThreeOn5000DocumentOnly)->Unit(benchmark::kMicrosecond);

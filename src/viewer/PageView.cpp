@@ -72,6 +72,11 @@ double TViewerPageView::PixelsPerInch() const
     return View().ScreenPixelsPerInch();
 }
 
+QSizeF TViewerPageView::PageInches() const
+{
+    return {FDoc.Sheet().Width, FDoc.Sheet().Height};
+}
+
 void TViewerPageView::SetZoom(double dZoom)
 {
     dZoom = ClampZoom(dZoom);

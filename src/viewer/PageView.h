@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/ViewScale.h"
+#include "widgets/zoom/ZoomController.h"
 
 #include <QImage>
 #include <QPointer>
@@ -18,7 +19,7 @@ class TCSObject;
 class TFieldEditor;
 class TViewerDocument;
 
-class TViewerPageView : public QWidget
+class TViewerPageView : public QWidget, public IZoomView
 {
     Q_OBJECT
 public:
@@ -26,9 +27,11 @@ public:
     ~TViewerPageView() override;
 
     TViewerDocument& Document() const { return FDoc; }
-    double Zoom() const { return FZoom; }
+    double Zoom() const override { return FZoom; }
     // Draws the page at the zoom (kept within MinZoom..MaxZoom); an open editor follows.
-    void SetZoom(double dZoom);
+    void SetZoom(double dZoom) override;
+    QWidget& PageWidget() override { return *this; }
+    QSizeF PageInches() const override;
     // The zoom and the screen's device pixel ratio the page is drawn at.
     TViewScale View() const;
     // Screen pixels (device-independent) per inch of the page.

@@ -165,12 +165,7 @@ void TfrmViewerMain::CreateMenus()
     FUndoAction = edit->addAction("&Undo", QKeySequence::Undo, this, [this] { Undo(); });
 
     QMenu* view = menuBar()->addMenu("&View");
-    QAction* zoomIn = view->addAction("Zoom &In", this, [this] { ZoomIn(); });
-    zoomIn->setShortcuts({QKeySequence::ZoomIn, QKeySequence("Ctrl+=")});
-    view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { ZoomOut(); });
-    view->addAction("&Actual Size", QKeySequence("Ctrl+0"), this, [this] { ActualSize(); });
-    view->addAction("Fit &Width", QKeySequence("Ctrl+1"), this, [this] { FitWidth(); });
-    view->addAction("Fit &Page", QKeySequence("Ctrl+2"), this, [this] { FitPage(); });
+    FZoom->AddActions(*view);
     view->addSeparator();
     view->addAction("Scripting &Debug Log", this, &TfrmViewerMain::ShowScriptLog)
         ->setObjectName("ScriptingDebugLog");

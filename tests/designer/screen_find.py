@@ -52,12 +52,17 @@ def main():
     top = next(y for y in range(1, h) if at(left + 3, y) == WHITE and at(left + 3, y - 1) == GREY)
     print(f"PAGE_X={left} PAGE_Y={top}")
 
+    # The canvas's left edge: a page narrower than the canvas sits in its middle.
+    canvas_left = left
+    while canvas_left > 0 and at(canvas_left - 1, row) == GREY:
+        canvas_left -= 1
+
     # The tabs lie below the canvas; their frames are the dark columns just under its edge.
     bottom = top
     while bottom < h and at(left - 10, bottom) == GREY:
         bottom += 1
     tab_row = bottom + 3
-    edges = [x for x in range(max(0, left - 60), min(w, left + 700))
+    edges = [x for x in range(max(0, canvas_left - 33), min(w, canvas_left + 673))
              if sum(at(x, tab_row)) // 3 < 200]
     edges = [x for i, x in enumerate(edges) if i == 0 or x > edges[i - 1] + 3]
     for i in range(len(edges) - 1):

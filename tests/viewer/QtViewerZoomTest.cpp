@@ -3,6 +3,7 @@
 // `folioforge-cli render` at the same resolution, editors lie exactly over their fields, the
 // point under the mouse stays put, and zooming changes no byte of a saved character.
 #include "ViewerTestFolders.h"
+#include "common/PixelCompare.h"
 #include "common/ScriptLogRecorder.h"
 #include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/QtImageCodec.h"
@@ -36,6 +37,8 @@
 
 namespace ff {
 namespace {
+
+using fftest::DifferingPixels;
 
 // The zoom factors every check runs at.
 const double kZooms[] = {0.5, 1.25, 2.0, 4.0};
@@ -116,22 +119,6 @@ protected:
     int ImageChoices = 0;
     test::ScriptLogRecorder Log;
 };
-
-// Pixels of two pictures that differ by more than a little in any channel.
-int DifferingPixels(const QImage& a, const QImage& b)
-{
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            if (std::abs(qRed(pa[x]) - qRed(pb[x])) > 24 ||
-                std::abs(qGreen(pa[x]) - qGreen(pb[x])) > 24 ||
-                std::abs(qBlue(pa[x]) - qBlue(pb[x])) > 24)
-                ++n;
-    }
-    return n;
-}
 
 // The bounding box of the dark (text) pixels of a picture within r, or an empty rectangle.
 QRect DarkPixels(const QImage& img, const QRect& r)

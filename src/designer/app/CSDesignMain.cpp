@@ -15,6 +15,11 @@
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/settings/AppConfig.h"
+#include "widgets/zoom/ZoomBox.h"
+#include "widgets/zoom/ZoomController.h"
+#include "widgets/zoom/ZoomLevels.h"
+
+#include <algorithm>
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -22,12 +27,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolBar>
@@ -141,6 +149,24 @@ void TfrmCSDesignMain::BuildWidgets()
 
     FTools = new TDrawingTools(this);
 
+    FZoomBox = new TZoomBox;
+    FViewToolbar = new QToolBar("View", this);
+    FViewToolbar->setObjectName("ViewToolbar");
+    FViewToolbar->addWidget(FZoomBox);
+    FZoom = new TZoomController(*FPageView, *FPageView, *FZoomBox, this);
+    FPageView->PageSize = [this] { return QSizeF(Sheet().Width, Sheet().Height); };
+    FPageView->OnScaleChanged = [this] {
+        RefreshDisplay();
+        UpdateRulers();
+    };
+    FPageView->Image()->OnStale = [this] {
+        // After the paint that noticed it: a redraw inside a paint event is not allowed.
+        QMetaObject::invokeMethod(this, [this] { FPageView->OnScaleChanged(); }, Qt::QueuedConnection);
+    };
+    connect(FPageView, &TPageView::ZoomChanged, FZoom, &TZoomController::ZoomShown);
+    connect(FZoom, &TZoomController::ZoomChanged, this, &TfrmCSDesignMain::SaveZoom);
+    connect(FPageView, &TPageView::PagePlaced, this, &TfrmCSDesignMain::UpdateRulers);
+
     TPageImage* img = FPageView->Image();
     connect(img, &TPageImage::MouseDown, this, [this](QMouseEvent* e) {
         FMouse->MouseDown(e->button(), e->modifiers() & Qt::ShiftModifier, e->position().toPoint(),
@@ -194,6 +220,8 @@ void TfrmCSDesignMain::BuildMenus()
     // Every menu has an access key (Alt+S, Alt+O), as Linux desktop programs do.
     FViewMenu = menuBar()->addMenu("&View");
     FViewMenu->setObjectName("menuView");
+    FViewMenu->addSeparator(); // the panels' items go above
+    FZoom->AddActions(*FViewMenu);
     FViewMenu->addSeparator();
     // Through the page tabs and the script from the keyboard, round at either end.
     auto step = [this](int d) {
@@ -221,6 +249,7 @@ void TfrmCSDesignMain::BuildMenus()
 
     addToolBar(Qt::TopToolBarArea, FFileToolbar);
     addToolBar(Qt::TopToolBarArea, FTools);
+    addToolBar(Qt::TopToolBarArea, FViewToolbar);
 }
 
 QAction* TfrmCSDesignMain::FindAction(const QString& sName) const
@@ -252,7 +281,10 @@ void TfrmCSDesignMain::PopupObjectMenu(const QPoint& globalPos)
 
 void TfrmCSDesignMain::RefreshDisplay()
 {
-    FRenderer->Render(Sheet());
+    // The screen's pixel ratio may have changed since the last draw (another screen).
+    const TViewScale scale = FPageView->Scale();
+    FMouse->SetScale(scale);
+    FRenderer->Render(Sheet(), scale, FPageView->ShownArea());
     FPageView->ShowBitmap();
 }
 
@@ -271,16 +303,18 @@ void TfrmCSDesignMain::PositionRulers()
 void TfrmCSDesignMain::UpdateRulers()
 {
     const QPoint pp = FMouse->PagePoint;
-    const int sx = FPageView->horizontalScrollBar()->value();
-    const int sy = FPageView->verticalScrollBar()->value();
+    // The rulers run beside the scroll box's viewport: their zero is the page's corner there,
+    // wherever scrolling and centring put it.
+    const QPoint corner = FPageView->Image()->mapTo(FPageView->viewport(), QPoint(0, 0));
     for (TRulerPanel* r : {FHorzRuler, FVertRuler}) {
         r->RulerMode = Sheet().SizeUnit;
         r->PageX = pp.x();
         r->PageY = pp.y();
+        r->DPI = FPageView->Scale().ScreenPixelsPerInch();
     }
-    FHorzRuler->baseShiftX = TPageView::PageOffset - sx;
+    FHorzRuler->baseShiftX = corner.x();
     FHorzRuler->PageWidth = FPageView->Image()->width();
-    FVertRuler->baseShiftY = TPageView::PageOffset - sy;
+    FVertRuler->baseShiftY = corner.y();
     FVertRuler->PageHeight = FPageView->Image()->height();
     FHorzRuler->update();
     FVertRuler->update();
@@ -337,11 +371,66 @@ void TfrmCSDesignMain::FocusScrollBox()
     FPageView->setFocus(Qt::MouseFocusReason);
 }
 
-bool TfrmCSDesignMain::EditLabelField(std::string& sText, std::string& sName, std::string& sSource)
+namespace {
+
+// Puts the dialog just below the rectangle (global coordinates), or above it, or to its right
+// or left, within the screen's free area, so that it does not hide what it edits; where none
+// has room, on the side with the most, as near as it fits.
+void PlaceBeside(QWidget& dlg, const QRect& r)
+{
+    const QScreen* screen = QGuiApplication::screenAt(r.center());
+    if (!screen) return;
+    const QRect free = screen->availableGeometry();
+    dlg.adjustSize();
+    const QSize size = dlg.frameGeometry().size().expandedTo(dlg.size());
+    constexpr int kGap = 8;
+    const int x = std::clamp(r.left(), free.left(), std::max(free.left(), free.right() - size.width()));
+    const int y = std::clamp(r.top(), free.top(), std::max(free.top(), free.bottom() - size.height()));
+    struct TSide
+    {
+        QPoint At;
+        int Room;
+        int Need;
+    };
+    const TSide sides[] = {
+        {{x, r.bottom() + kGap}, free.bottom() - r.bottom() - kGap, size.height()},
+        {{x, r.top() - kGap - size.height()}, r.top() - kGap - free.top(), size.height()},
+        {{r.right() + kGap, y}, free.right() - r.right() - kGap, size.width()},
+        {{r.left() - kGap - size.width(), y}, r.left() - kGap - free.left(), size.width()},
+    };
+    const TSide* best = &sides[0];
+    for (const TSide& side : sides) {
+        if (side.Room >= side.Need) {
+            dlg.move(side.At);
+            return;
+        }
+        if (side.Room - side.Need > best->Room - best->Need) best = &side;
+    }
+    const QPoint at(std::clamp(best->At.x(), free.left(), std::max(free.left(), free.right() - size.width())),
+                    std::clamp(best->At.y(), free.top(), std::max(free.top(), free.bottom() - size.height())));
+    dlg.move(at);
+}
+
+} // namespace
+
+bool TfrmCSDesignMain::EditLabelField(std::string& sText, std::string& sName, std::string& sSource,
+                                      const TCSObject* pBeside)
 {
     TfrmEditField& dlg = EditFieldWindow();
     dlg.SetValues(QString::fromStdString(sText), QString::fromStdString(sName),
                   QString::fromStdString(sSource));
+    if (pBeside && FWorkArea->currentWidget() == FDesignerPanel) {
+        // Where the canvas shows the object at its zoom; only when some of it is in view.
+        const TRectF b = pBeside->BoundBox();
+        const TCanvasGeometry& g = FMouse->Geometry();
+        QRect onImage = QRectF(g.ToWidget({std::min(b.Left, b.Right), std::min(b.Top, b.Bottom)}),
+                               g.ToWidget({std::max(b.Left, b.Right), std::max(b.Top, b.Bottom)}))
+                            .toAlignedRect();
+        const QRect shown(FPageView->Image()->mapFrom(FPageView->viewport(), QPoint(0, 0)),
+                          FPageView->viewport()->size());
+        if (onImage.intersects(shown))
+            PlaceBeside(dlg, QRect(FPageView->Image()->mapToGlobal(onImage.topLeft()), onImage.size()));
+    }
     if (ExecModal(dlg) != QDialog::Accepted) return false;
     // Memo lines end in CR LF in the sheet, as the files of other installations have them.
     sText = dlg.FieldText().replace("\n", "\r\n").toStdString();
@@ -355,17 +444,36 @@ bool TfrmCSDesignMain::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::Wheel || !o->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(o);
     if (w->window() != this) return false;
+    const auto* we = static_cast<QWheelEvent*>(e);
+    // Ctrl+wheel zooms about the mouse, over the page or the rulers, whatever has the focus.
+    QWidget* vp = FPageView->viewport();
+    if (FDesignerPanel->isAncestorOf(w) &&
+        FZoom->Wheel(*we, vp->mapFromGlobal(we->globalPosition())))
+        return true;
     // A closed drop-down list with the focus swallows the wheel, so it is not changed by
     // accident while the user scrolls the page.
     if (auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
         combo && combo->window() == this && !(combo->view() && combo->view()->isVisible()))
         return true;
     if (!FDesignerPanel->isAncestorOf(w)) return false;
-    const auto* we = static_cast<QWheelEvent*>(e);
     QScrollBar* sb = FPageView->verticalScrollBar();
     sb->setValue(sb->value() - we->angleDelta().y());
     UpdateRulers();
     return true;
+}
+
+double TfrmCSDesignMain::SavedZoom() const
+{
+    const QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                        FMRU.Application);
+    return ClampZoom(reg.value("View/Zoom", 1.0).toDouble());
+}
+
+void TfrmCSDesignMain::SaveZoom(double dZoom) const
+{
+    QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                  FMRU.Application);
+    reg.setValue("View/Zoom", dZoom);
 }
 
 } // namespace ff

@@ -37,6 +37,8 @@ class TRulerPanel;
 class TScriptEditor;
 class TfrmCSPreferences;
 class TfrmEditField;
+class TZoomBox;
+class TZoomController;
 
 // Where start-up looks; SystemFolders() for the real program, temporary folders in tests.
 struct TDesignerEnvironment
@@ -107,6 +109,9 @@ public:
     QMenu* DebugMenu() const { return FDebugMenu; } // never shown
     QMenu* ObjectPopupMenu() const { return FObjectPopup; }
     QToolBar* FileToolbar() const { return FFileToolbar; }
+    // The "View" tool bar with the zoom box.
+    QToolBar* ViewToolbar() const { return FViewToolbar; }
+    TZoomBox* ZoomBox() const { return FZoomBox; }
     // "&Print" (Ctrl+P, also on the File toolbar): disabled until the printing part enables it
     // and connects its triggered signal.
     QAction* PrintAction() const { return FPrintAction; }
@@ -138,6 +143,8 @@ public:
     TScriptEditor* ScriptEditor() const { return FScript; }
     TDrawingTools* DrawingTools() const { return FTools; }
     TCanvasMouse& CanvasMouse() { return *FMouse; }
+    // The canvas's zoom commands (View menu, Ctrl+wheel, the zoom box).
+    TZoomController& Zoom() { return *FZoom; }
     QLabel* StatusPanel(int n) const { return n == 0 ? FStatus0 : FStatus1; }
     QWidget* DesignerPanel() const { return FDesignerPanel; }
     QWidget* ScriptPanel() const { return FScriptPanel; }
@@ -148,7 +155,8 @@ public:
     // ICanvasHost
     void PressPointerTool() override;
     void FocusScrollBox() override;
-    bool EditLabelField(std::string& sText, std::string& sName, std::string& sSource) override;
+    bool EditLabelField(std::string& sText, std::string& sName, std::string& sSource,
+                        const TCSObject* pBeside = nullptr) override;
 
     // File dialogs go through this, so that tests can answer them. Empty: cancelled.
     std::function<QString(bool bSave, const QString& sDir)> FileDialogHook;
@@ -187,6 +195,10 @@ private:
     void CmdSaveAndInstall();
     void CmdPreferences();
 
+    // The zoom the canvas had when the designer last ran (1 when none), and remembering it.
+    double SavedZoom() const;
+    void SaveZoom(double dZoom) const;
+
     TDesignerDocument* FDoc = nullptr; // a child of the window
     std::string FSheetPath;
     std::string FExePath;
@@ -224,6 +236,9 @@ private:
     QMenu* FDebugMenu = nullptr;
     QMenu* FObjectPopup = nullptr;
     QToolBar* FFileToolbar = nullptr;
+    QToolBar* FViewToolbar = nullptr;
+    TZoomBox* FZoomBox = nullptr;
+    TZoomController* FZoom = nullptr;
     QAction* FPrintAction = nullptr;
     QAction* FUndoAction = nullptr;
     QAction* FRedoAction = nullptr;

@@ -73,6 +73,7 @@ void TfrmCSDesignMain::InitApp()
     all.What = TDocumentChange::Replaced;
     FDoc->Announce(all);
     UpdateCaption();
+    FPageView->SetZoom(SavedZoom());
     PositionRulers();
     FPageView->setFocus();
 }

@@ -1,7 +1,7 @@
 // The one place that maps the canvas's page image pixels to sheet inches and back, for the
 // mouse, the arrow keys and drops onto the page. The canvas shows the page at the view scale's
-// zoom (1 for now: CS_DPI pixels per inch); a designer zoom changes Scale and nothing else in
-// the mouse and key handling.
+// zoom (CS_DPI x zoom screen pixels per inch) and draws it at the screen's pixel ratio; a zoom
+// changes Scale and nothing else in the mouse and key handling.
 #pragma once
 
 #include "model/ViewScale.h"
@@ -9,6 +9,7 @@
 
 #include <QPoint>
 #include <QPointF>
+#include <cmath>
 
 namespace ff {
 
@@ -25,6 +26,12 @@ public:
     {
         const TPointF s = Scale.ToScreen(p);
         return {s.X, s.Y};
+    }
+    // A position on the page image in device pixels of its bitmap.
+    QPoint ToDevice(QPoint p) const
+    {
+        const double r = Scale.PixelRatio();
+        return {int(std::lround(p.x() * r)), int(std::lround(p.y() * r))};
     }
     // How far off an object or a handle a click still hits it.
     double Tolerance() const { return Scale.HandleTolerance(); }

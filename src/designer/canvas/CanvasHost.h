@@ -23,8 +23,10 @@ public:
     virtual void PressPointerTool() = 0;
     // Gives the keyboard focus to the canvas's scroll box.
     virtual void FocusScrollBox() = 0;
-    // The Edit Label / Field window with these values; true on OK, the values then changed.
-    virtual bool EditLabelField(std::string& sText, std::string& sName, std::string& sSource) = 0;
+    // The Edit Label / Field window with these values, placed beside the object as the canvas
+    // shows it (when given and in view); true on OK, the values then changed.
+    virtual bool EditLabelField(std::string& sText, std::string& sName, std::string& sSource,
+                                const TCSObject* pBeside = nullptr) = 0;
 };
 
 } // namespace ff

@@ -71,7 +71,8 @@ Qt::CursorShape TCanvasMouse::ToolCursor(int tool)
 
 void TCanvasMouse::DrawRubberBand(QPoint to)
 {
-    FRenderer.ShowBand(DragStart.x(), DragStart.y(), to.x(), to.y());
+    const QPoint a = FGeometry.ToDevice(DragStart), b = FGeometry.ToDevice(to);
+    FRenderer.ShowBand(a.x(), a.y(), b.x(), b.y());
     FHost.RepaintCanvas();
 }
 
@@ -203,7 +204,7 @@ void TCanvasMouse::MouseUp(Qt::MouseButton, QPoint pos)
             std::string sText, sName = cs.UniqueFieldName("Text"), sSource;
             // The dialog may redraw the canvas while it is open; the band and the drag are over.
             Dragging = false;
-            if (FHost.EditLabelField(sText, sName, sSource)) {
+            if (FHost.EditLabelField(sText, sName, sSource, o)) {
                 o->FFieldName = sName;
                 o->FText = sText;
                 o->SetFieldSource(sSource);

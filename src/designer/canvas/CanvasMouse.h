@@ -44,6 +44,8 @@ public:
     Qt::CursorShape Cursor() const { return FCursor; }
     static Qt::CursorShape ToolCursor(int tool);
     const TCanvasGeometry& Geometry() const { return FGeometry; }
+    // The scale the canvas shows the page at now.
+    void SetScale(const TViewScale& scale) { FGeometry.Scale = scale; }
 
     bool Dragging = false;
     QPoint DragStart;

@@ -1,9 +1,17 @@
-// The canvas's page bitmap at CS_DPI. The bitmap is re-allocated only when the page size
-// changes; the white page with its grid and margin frame is kept as a layer of its own and
-// redrawn only when something it shows changes, so a redraw costs the objects alone.
+// The canvas's page bitmap at the view's scale (CS_DPI x zoom x device pixel ratio). The bitmap
+// is re-allocated only when the page's size in pixels changes; the white page with its grid and
+// margin frame is kept as a layer of its own for each of the last few scales and redrawn only
+// when something it shows changes, so a redraw costs the objects alone. A large page (zoomed
+// in, a screen of high pixel ratio) is redrawn only where the canvas shows it; the rest is
+// drawn when scrolled into view.
 #pragma once
 
+#include "model/ViewScale.h"
 #include "support/imaging/Bitmap.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
 
 #include <utility>
 #include <vector>
@@ -17,7 +25,16 @@ class TPageRenderer
 public:
     // Draws the sheet's current page as TCharacterSheet::Draw does; false when the page size
     // cannot be drawn (the bitmap is then empty).
-    bool Render(TCharacterSheet& sheet);
+    // area: the part the canvas shows (device pixels); pages of more than WholePagePixels are
+    // drawn only there, smaller ones (and any page when area is null) whole.
+    bool Render(TCharacterSheet& sheet, const TViewScale& view = {}, const QRect& area = {});
+    // Draws what of area the last Render left out (after scrolling), as it would have drawn it.
+    void DrawMissing(const QRect& area);
+    // The parts of the bitmap drawn since the last Render.
+    const QRegion& Drawn() const { return FDrawn; }
+    static constexpr std::int64_t WholePagePixels = 1'500'000;
+    // The scale of the last Render.
+    const TViewScale& Scale() const { return FScale; }
 
     // Measures every label of every page as drawing its page would. A label takes the size of
     // its text when drawn, so without this a sheet saved after looking at page 2 would differ
@@ -31,8 +48,12 @@ public:
     bool UseBackgroundCache = true;
     // How often the background layer was drawn (tests check that it is reused).
     int BackgroundDraws() const { return FBackgroundDraws; }
+    // How many scales' layers are kept: zooming back and forth draws none of them again.
+    static constexpr std::size_t KeptBackgrounds = 3;
+    static constexpr std::int64_t KeptBackgroundPixels = 40'000'000;
 
-    // The rubber band: a one-pixel frame from (x1, y1) to (x2, y2) on the bitmap, dashed in
+    // The rubber band: a one-pixel frame from (x1, y1) to (x2, y2) (device pixels of the
+    // bitmap), dashed in
     // black and white so that it shows over any colour. Showing it again first puts back the
     // pixels under the previous one; the next Render drops it.
     void ShowBand(int x1, int y1, int x2, int y2);
@@ -45,14 +66,27 @@ private:
         double Width = -1, Height = -1, GridSize = 0, MarginSize = 0;
         bool GridVisible = false, PrintMode = false;
         int Dpi = 0;
+        double ViewFactor = 1, PixelRatio = 1;
         bool operator==(const TBackgroundKey&) const = default;
     };
-    static TBackgroundKey KeyOf(const TCharacterSheet& sheet);
+    static TBackgroundKey KeyOf(const TCharacterSheet& sheet, const TViewScale& view);
+    struct TBackground
+    {
+        TBackgroundKey Key;
+        TBitmap Bitmap;
+    };
+    // Draws the part r of the page (the sheet and scale of the last Render).
+    bool DrawArea(const QRect& r);
+    // The layer for the key, drawn when it is not kept; null when it cannot be drawn.
+    const TBitmap* Background(TCharacterSheet& sheet, const TViewScale& view, int W, int H);
 
     std::vector<std::pair<std::size_t, TArgb>> FUnderBand; // pixel index, pixel before the band
     TBitmap FBitmap;
-    TBitmap FBackground;
-    TBackgroundKey FKey;
+    std::vector<TBackground> FBackgrounds; // the most recently used first
+    TViewScale FScale;
+    TCharacterSheet* FSheet = nullptr; // of the last Render
+    QRegion FDrawn;
+    QImage FArea; // the part being drawn; kept, as a new one per frame costs more than drawing
     int FBackgroundDraws = 0;
 };
 

@@ -2,10 +2,14 @@
 
 #include "designer/canvas/PageRenderer.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "widgets/zoom/ZoomLevels.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+#include <cmath>
 
 namespace ff {
 
@@ -24,7 +28,14 @@ void TPageImage::paintEvent(QPaintEvent* e)
         p.fillRect(e->rect(), Qt::white);
         return;
     }
-    p.drawImage(e->rect(), img, e->rect());
+    // The bitmap holds device pixels; a window moved to a screen of another ratio draws anew.
+    const double dpr = FRenderer.Scale().PixelRatio();
+    if (dpr != devicePixelRatioF() && OnStale) OnStale();
+    const QRectF r(e->rect());
+    const QRectF source(r.topLeft() * dpr, r.size() * dpr);
+    // Scrolled into view: drawn now, as the last redraw would have drawn it.
+    FRenderer.DrawMissing(source.toAlignedRect());
+    p.drawImage(r, img, source);
 }
 
 void TPageImage::mousePressEvent(QMouseEvent* e)
@@ -63,16 +74,78 @@ TPageView::TPageView(TPageRenderer& renderer, QWidget* parent)
     setWidget(FContent);
 }
 
+TViewScale TPageView::Scale() const
+{
+    return {FZoom, devicePixelRatioF()};
+}
+
+void TPageView::SetZoom(double dZoom)
+{
+    dZoom = ClampZoom(dZoom);
+    if (dZoom == FZoom) return;
+    FZoom = dZoom;
+    if (OnScaleChanged) OnScaleChanged();
+    emit ZoomChanged(FZoom);
+}
+
+QWidget& TPageView::PageWidget()
+{
+    return *FImage;
+}
+
+QSizeF TPageView::PageInches() const
+{
+    return PageSize ? PageSize() : QSizeF();
+}
+
+QSize TPageView::PageMargins() const
+{
+    return {2 * PageOffset + ShadowOffsetX, 2 * PageOffset + ShadowOffsetY};
+}
+
+QRect TPageView::ShownArea() const
+{
+    if (!isVisible()) return {};
+    constexpr int kMargin = 64;
+    const QRect shown(FImage->mapFrom(viewport(), QPoint(0, 0)), viewport()->size());
+    const QRectF r = QRectF(shown.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    const double dpr = devicePixelRatioF();
+    return QRectF(r.topLeft() * dpr, r.size() * dpr).toAlignedRect();
+}
+
 void TPageView::ShowBitmap()
 {
-    const QSize size(FRenderer.Bitmap().Width, FRenderer.Bitmap().Height);
+    const double dpr = FRenderer.Scale().PixelRatio();
+    const QSize size(int(std::lround(FRenderer.Bitmap().Width / dpr)),
+                     int(std::lround(FRenderer.Bitmap().Height / dpr)));
     if (FImage->size() != size) {
         FImage->resize(size);
-        FContent->resize(size.width() + 2 * PageOffset + ShadowOffsetX,
-                         size.height() + 2 * PageOffset + ShadowOffsetY);
+        FShadow->resize(size);
+        LayOutPage();
     }
-    if (FShadow->size() != size) FShadow->resize(size);
     FImage->update();
+}
+
+void TPageView::LayOutPage()
+{
+    const QSize page = FImage->size();
+    const QSize margins = PageMargins();
+    QSize room = maximumViewportSize();
+    // A page taller than the box brings a vertical scroll bar, which takes of the width.
+    if (page.height() + margins.height() > room.height())
+        room.rwidth() -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    const int w = std::max(page.width() + margins.width(), room.width());
+    const int x = std::max(PageOffset, (w - page.width() - ShadowOffsetX) / 2);
+    FImage->move(x, PageOffset);
+    FShadow->move(x + ShadowOffsetX, PageOffset + ShadowOffsetY);
+    FContent->resize(w, page.height() + margins.height());
+    emit PagePlaced();
+}
+
+void TPageView::resizeEvent(QResizeEvent* e)
+{
+    QScrollArea::resizeEvent(e);
+    LayOutPage();
 }
 
 void TPageView::mouseReleaseEvent(QMouseEvent* e)

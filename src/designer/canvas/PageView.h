@@ -1,7 +1,11 @@
 // The scroll box of the canvas: a grey drop shadow and, above it, the page image showing the
-// renderer's bitmap. The page's top-left corner sits PageOffset pixels into the scroll box,
-// which is where the rulers put their zero.
+// renderer's bitmap at the zoom and the screen's device pixel ratio. The page's top-left corner
+// sits PageOffset pixels into the scroll box, or further in to centre a page narrower than the
+// box; the rulers put their zero there.
 #pragma once
+
+#include "model/ViewScale.h"
+#include "widgets/zoom/ZoomController.h"
 
 #include <QScrollArea>
 #include <QWidget>
@@ -19,6 +23,9 @@ class TPageImage : public QWidget
 public:
     TPageImage(TPageRenderer& renderer, QWidget* parent);
 
+    // Called when the screen's pixel ratio is no longer the one the bitmap was drawn at.
+    std::function<void()> OnStale;
+
 signals:
     void MouseDown(QMouseEvent* e);
     void MouseMove(QMouseEvent* e);
@@ -34,7 +41,7 @@ private:
     TPageRenderer& FRenderer;
 };
 
-class TPageView : public QScrollArea
+class TPageView : public QScrollArea, public IZoomView
 {
     Q_OBJECT
 public:
@@ -45,8 +52,24 @@ public:
     TPageView(TPageRenderer& renderer, QWidget* parent);
 
     TPageImage* Image() const { return FImage; }
+    // The zoom and the screen's device pixel ratio the page is drawn at.
+    TViewScale Scale() const;
+
+    // IZoomView. Setting the zoom calls OnScaleChanged (which redraws) and emits ZoomChanged.
+    double Zoom() const override { return FZoom; }
+    void SetZoom(double dZoom) override;
+    QWidget& PageWidget() override;
+    QSizeF PageInches() const override;
+    QSize PageMargins() const override;
+    std::function<void()> OnScaleChanged;
+    std::function<QSizeF()> PageSize; // inches
+
     QWidget* Shadow() const { return FShadow; }
-    // Sizes the image and the shadow to the bitmap when they differ, then repaints the image.
+    // The part of the page the box shows, and a margin for small scrolls, in device pixels of
+    // the bitmap; null while the box is hidden (then all of it counts).
+    QRect ShownArea() const;
+    // Sizes the image (the bitmap's device pixels over the pixel ratio) and the shadow when
+    // they differ, centres them when narrower than the box, then repaints the image.
     void ShowBitmap();
 
     // Keys pressed while the canvas has the focus go here first; true when used (the arrow
@@ -55,13 +78,21 @@ public:
 
 signals:
     void MouseReleasedInBox();
+    void ZoomChanged(double dZoom);
+    // The page image was placed anew in the box (resized, or centred in a resized box).
+    void PagePlaced();
 
 protected:
+    void resizeEvent(QResizeEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // Places image and shadow in the content, centred across a wider viewport.
+    void LayOutPage();
+
     TPageRenderer& FRenderer;
+    double FZoom = 1.0;
     QWidget* FContent = nullptr;
     QWidget* FShadow = nullptr;
     TPageImage* FImage = nullptr;

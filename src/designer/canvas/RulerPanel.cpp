@@ -2,6 +2,7 @@
 
 #include "support/Numbers.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <cmath>
 
@@ -26,13 +27,24 @@ TRulerPanel::TRulerPanel(QWidget* parent) : TPaintPanel(parent)
 namespace {
 const QColor kNavy(0, 0, 128);
 
-struct TTickSet
+// A tick set shows only when its ticks lie at least MinSpacing screen pixels apart: at 100 %
+// that is the four sets of each unit, zoomed in the finest joins them, zoomed out the finest
+// drop out rather than blacken the ruler.
+struct TScaledTickSet
 {
     double Inc;
     double Height;
+    double MinSpacing;
 };
-const TTickSet kMmTicks[] = {{5, 0.15}, {10, 0.4}, {50, 0.6}, {100, 0.6}};
-const TTickSet kInchTicks[] = {{0.125, 0.15}, {0.25, 0.25}, {0.5, 0.4}, {1, 0.6}};
+const TScaledTickSet kMmTicks[] = {
+    {1, 0.1, 8}, {5, 0.15, 4}, {10, 0.4, 4}, {50, 0.6, 4}, {100, 0.6, 4}};
+const TScaledTickSet kInchTicks[] = {
+    {0.0625, 0.1, 8}, {0.125, 0.15, 4}, {0.25, 0.25, 4}, {0.5, 0.4, 4}, {1, 0.6, 4}};
+// Labels go at the first of these steps that puts them this far apart: at 100 % every inch or
+// every 50 mm.
+const std::vector<double> kMmLabelSteps = {10, 50, 100, 200, 500};
+const std::vector<double> kInchLabelSteps = {0.25, 0.5, 1, 2, 5, 10};
+constexpr double kMinLabelSpacing = 60;
 
 int Round(double d)
 {
@@ -40,15 +52,37 @@ int Round(double d)
 }
 } // namespace
 
+double TRulerPanel::PixelsPerUnit() const
+{
+    return RulerMode == 1 ? DPI / 25.4 : DPI;
+}
+
 int TRulerPanel::UnitCount() const
 {
     const double page = isVert ? PageHeight : PageWidth;
-    return int(std::ceil(RulerMode == 1 ? page / (DPI / 25.4) : page / double(DPI)));
+    if (!(DPI > 0)) return 0;
+    return int(std::ceil(page / PixelsPerUnit()));
 }
 
 int TRulerPanel::Position(double d) const
 {
-    return RulerMode == 1 ? Round(d * DPI / 25.4) : Round(d * DPI);
+    return Round(d * PixelsPerUnit());
+}
+
+std::vector<TRulerPanel::TTickSet> TRulerPanel::TickSets() const
+{
+    std::vector<TTickSet> out;
+    for (const TScaledTickSet& t : RulerMode == 1 ? kMmTicks : kInchTicks)
+        if (t.Inc * PixelsPerUnit() >= t.MinSpacing) out.push_back({t.Inc, t.Height});
+    return out;
+}
+
+double TRulerPanel::LabelStep() const
+{
+    const auto& steps = RulerMode == 1 ? kMmLabelSteps : kInchLabelSteps;
+    for (double d : steps)
+        if (d * PixelsPerUnit() >= kMinLabelSpacing) return d;
+    return steps.back();
 }
 
 std::vector<int> TRulerPanel::TickPositions(double nInc) const
@@ -63,9 +97,12 @@ std::vector<int> TRulerPanel::TickPositions(double nInc) const
 std::vector<std::pair<int, QString>> TRulerPanel::Labels() const
 {
     std::vector<std::pair<int, QString>> out;
-    const int n = UnitCount(), step = RulerMode == 1 ? 50 : 1;
+    const int n = UnitCount();
+    const double step = LabelStep();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
     for (int k = 0; k * step <= n; ++k)
-        out.emplace_back(Position(k * step), QString::number(k * step));
+        out.emplace_back(Position(k * step), locale.toString(k * step, 'g', 6));
     return out;
 }
 
@@ -80,7 +117,7 @@ void TRulerPanel::DrawRuler(QPainter& p)
 void TRulerPanel::DrawTickSets(QPainter& p, bool bVert)
 {
     p.setPen(QPen(kNavy, 0));
-    for (const TTickSet& t : RulerMode == 1 ? kMmTicks : kInchTicks) {
+    for (const TTickSet& t : TickSets()) {
         if (bVert)
             VertTicks(p, t.Inc, t.Height);
         else

@@ -1,5 +1,7 @@
 // TPaintPanel: a panel that calls OnPaint after painting itself. TRulerPanel: the canvas's
 // ruler in inches or millimetres, with tick marks, labels and a dotted hairline at the mouse.
+// It follows the canvas's zoom: DPI is screen pixels per inch of the page as shown, and the
+// tick sets and the label step are chosen so that ticks never crowd and labels never touch.
 #pragma once
 
 #include <QWidget>
@@ -34,7 +36,7 @@ public:
     int baseShiftY = 0;
     int PageX = 0;
     int PageY = 0;
-    int DPI = 96;
+    double DPI = 96; // CS_DPI x the canvas's zoom
     QString Font = "Verdana";
     int FontSize = 8;
 
@@ -49,9 +51,19 @@ public:
     // Ruler positions (page pixels, before baseShift) of the ticks and labels drawn now.
     std::vector<int> TickPositions(double nInc) const;
     std::vector<std::pair<int, QString>> Labels() const;
+    // The tick sets drawn at the ruler's scale (spacing in the ruler's unit, height as a part
+    // of the ruler's), and the distance between labels in the ruler's unit.
+    struct TTickSet
+    {
+        double Inc;
+        double Height;
+    };
+    std::vector<TTickSet> TickSets() const;
+    double LabelStep() const;
 
 private:
     int UnitCount() const;
+    double PixelsPerUnit() const;
     int Position(double d) const;
     void DrawTickSets(QPainter& p, bool bVert);
 };

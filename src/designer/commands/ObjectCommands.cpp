@@ -23,7 +23,7 @@ void Properties(TfrmCSDesignMain& w)
     TCSObject* o = w.Sheet().GetFirstSelected();
     if (!o) return;
     std::string sText = o->FText, sName = o->FFieldName, sSource = o->FFieldSource;
-    if (!w.EditLabelField(sText, sName, sSource)) return;
+    if (!w.EditLabelField(sText, sName, sSource, o)) return;
     w.Document().Edit("Edit properties", 0, [&](TSheetEdit& e) {
         e.Touch(o);
         o->FText = sText;

@@ -1,6 +1,8 @@
 #include "designer/commands/TextEditingKeys.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +24,11 @@ bool EditsText(const QWidget* w)
 {
     if (!w) return false;
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return !e->isReadOnly();
+    // An editable combo box (the zoom box) or a spin box keeps the focus itself and hands the
+    // keys to its line edit.
+    if (auto* c = qobject_cast<const QComboBox*>(w))
+        return c->isEditable() && c->lineEdit() && !c->lineEdit()->isReadOnly();
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w)) return !s->isReadOnly();
     if (auto* e = qobject_cast<const QPlainTextEdit*>(w)) return !e->isReadOnly();
     if (auto* e = qobject_cast<const QTextEdit*>(w)) return !e->isReadOnly();
     if (auto* e = qobject_cast<const QsciScintilla*>(w)) return !e->isReadOnly();
