@@ -1,5 +1,6 @@
 // The sheet document on a large sheet (5 pages of 1000 objects): field lookups, hit tests,
-// rectangle selection, undo snapshots and unique names.
+// rectangle selection, undo snapshots and unique names; the field update of 500 native sources.
+#include "FieldUpdateSheet.h"
 #include "model/ClassCSField.h"
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
@@ -128,6 +129,31 @@ void BM_GetFieldAfterEdit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetFieldAfterEdit)->Unit(benchmark::kMicrosecond);
+
+// A settled sheet updated again: one pass of 500 native evaluations that change nothing.
+void BM_NativeUpdateSettled(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    sh->UpdateFields();
+    if (sh->GetField("N499")->FText.empty()) state.SkipWithError("the sheet did not compute");
+    for (auto _ : state)
+        sh->UpdateFields();
+}
+BENCHMARK(BM_NativeUpdateSettled)->Unit(benchmark::kMicrosecond);
+
+// One input changed, then updated until the texts settle.
+void BM_NativeUpdateAfterOneChange(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    sh->UpdateFields();
+    TCSObject* in = sh->GetField("In3");
+    int n = 0;
+    for (auto _ : state) {
+        in->FText = std::to_string(10 + (++n % 2));
+        sh->UpdateFields();
+    }
+}
+BENCHMARK(BM_NativeUpdateAfterOneChange)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
