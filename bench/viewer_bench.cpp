@@ -1,18 +1,24 @@
 // The viewer on the 500-field sheet: committing a typed value (the field update and the page
-// drawn again, goal one frame: 16 ms), and loading and saving a character of that sheet (goal
-// 20 ms each).
+// drawn again, goal one frame: 16 ms; with the scripts in this process, and through the script
+// worker as the viewer runs them), a zoom step (goal 50 ms), and loading and saving a character
+// of that sheet (goal 20 ms each).
 #include "FieldUpdateSheet.h"
 
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "scripting/QtScriptEngine.h"
 #include "scripting/host/ScriptDebugLog.h"
+#include "scripting/host/ScriptRunner.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
 #include "viewer/ViewerDocument.h"
+#include "widgets/zoom/ZoomLevels.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -58,6 +64,11 @@ TFixture& Fixture()
 // the editor's text stored, UpdateFields, the page drawn again and painted.
 void BM_ViewerCommitTypedValue(benchmark::State& state)
 {
+    if (state.range(0)) InstallScriptWorker();
+    struct TRunnerReset
+    {
+        ~TRunnerReset() { SetScriptRunner(nullptr); }
+    } reset;
     TViewerDocument doc;
     std::string sError;
     if (!doc.NewCharacter(Fixture().Definition, &sError)) return state.SkipWithError("load");
@@ -73,7 +84,40 @@ void BM_ViewerCommitTypedValue(benchmark::State& state)
     }
     if (doc.Sheet().GetField("J0")->ScriptError) state.SkipWithError("a script field failed");
 }
-BENCHMARK(BM_ViewerCommitTypedValue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ViewerCommitTypedValue)
+    ->ArgName("worker")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->UseRealTime();
+
+// A zoom step on the dense page (goal 50 ms): the page drawn again at the new scale and
+// painted, stepping between two neighbouring levels (the argument: the larger one in percent).
+// QT_SCALE_FACTOR=2 measures a high-resolution screen.
+void BM_ViewerZoomStep(benchmark::State& state)
+{
+    TViewerDocument doc;
+    std::string sError;
+    if (!doc.NewCharacter(Fixture().Definition, &sError)) return state.SkipWithError("load");
+    // In a window of the viewer's size, scrolled to the middle of the page.
+    QScrollArea area;
+    area.resize(900, 1000);
+    auto* view = new TViewerPageView(doc);
+    area.setWidget(view);
+    area.show();
+    QApplication::processEvents();
+    const double high = state.range(0) / 100.0, low = PreviousZoomLevel(high);
+    int n = 0;
+    for (auto _ : state) {
+        view->SetZoom(++n % 2 ? low : high);
+        area.horizontalScrollBar()->setValue(area.horizontalScrollBar()->maximum() / 2);
+        area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum() / 2);
+        view->repaint();
+    }
+    state.counters["pixel_ratio"] = view->devicePixelRatioF();
+}
+BENCHMARK(BM_ViewerZoomStep)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_CharacterLoad(benchmark::State& state)
 {
@@ -105,6 +149,7 @@ int main(int argc, char** argv)
     CS_DPI = 96;
     InstallQtImageCodec();
     InstallQtScriptEngine();
+    SetScriptWorkerProgram(FF_SCRIPT_WORKER);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -26,26 +26,8 @@ unset QT_QPA_PLATFORM
 "$build/apps/folioforge" "$work/example-sheet.csd" >"$work/log" 2>&1 &
 pid=$!
 
-# Wait (at most 30 s) for the window, then for the page to be painted: plenty of white.
-win=""
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || { cat "$work/log" >&2; echo "designer exited early" >&2; exit 1; }
-  win=$(xwininfo -root -tree 2>/dev/null | awk '/"KELD Folioforge \[/ {print $1; exit}')
-  if [ -n "$win" ]; then
-    import -window root "$work/shot.png" 2>/dev/null || true
-    white=$(convert "$work/shot.png" -fill black +opaque white -format '%[fx:mean]' info: 2>/dev/null || echo 0)
-    if awk -v w="$white" 'BEGIN { exit !(w > 0.25) }'; then break; fi
-  fi
-  sleep 0.1
-done
-[ -n "$win" ] || { echo "no designer window appeared" >&2; exit 1; }
-
-geom=$(xwininfo -id "$win")
-x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$geom")
-y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$geom")
-w=$(awk '/Width:/ {print $2}' <<<"$geom")
-h=$(awk '/Height:/ {print $2}' <<<"$geom")
-import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
+. "$src/scripts/window-shot.sh"
+shoot_window "$pid" '"KELD Folioforge \\[' designer "$work" "$out" || exit 1
 
 if [ "$check" = "--check" ]; then
   title=$(xprop -id "$win" WM_NAME)

@@ -16,6 +16,7 @@ packages=(
   chromium openssl python3
   shared-mime-info libglib2.0-bin
   xdotool
+  libssl-dev
 )
 
 missing=()

@@ -5,8 +5,12 @@
 
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
-#include "scripting/QtScriptEngine.h"
+#include "rendering/bitmaps/Bitmaps.h"
+#include "rendering/bitmaps/QtImageCodec.h"
+#include "scripting/host/KELDScripterBase.h"
 #include "scripting/host/ScriptDebugLog.h"
+#include "scripting/host/ScriptLimits.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "support/Files.h"
 
 #include <QCoreApplication>
@@ -15,23 +19,45 @@
 #include <QJsonObject>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Bytes that do not decode would be stored as an image nothing can show. libpng writes its
+// complaint about a damaged file straight to standard error, past Qt; the command's own line
+// says it better, so standard error is closed for the probe.
+bool ImageDecodes(const std::string& bytes)
+{
+    std::fflush(stderr);
+    const int nSaved = ::dup(STDERR_FILENO);
+    const int nNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (nSaved >= 0 && nNull >= 0) ::dup2(nNull, STDERR_FILENO);
+    ff::TMemoryStream ms(bytes);
+    const bool bOk = ff::LoadBitmapFromStream(ms) != nullptr;
+    if (nSaved >= 0 && nNull >= 0) ::dup2(nSaved, STDERR_FILENO);
+    if (nNull >= 0) ::close(nNull);
+    if (nSaved >= 0) ::close(nSaved);
+    return bOk;
+}
 
 const char* kUsage =
     "Usage: folioforge-cli fill FILE.csd|FILE.chr [--set NAME=VALUE]... [--click NAME]...\n"
     "                           [--code JS]... [--update2] [--debug] [--seed N]\n"
     "                           [--image NAME=FILE]... [--no-print N]... [-o OUT.chr]\n"
     "                           [--definitions DIR] [--prefer-file]\n"
+    "                           [--time-limit MS] [--budget MS] [--memory-limit MB]\n"
     "\n"
     "Loads a sheet definition as the viewer does (its on-load event runs), or a character file\n"
     "(recognised by its signature) with its definition from DIR (--definitions, default: the\n"
-    "character's folder; --prefer-file takes an installed definition whatever its revision), then:\n"
+    "character's folder; --prefer-file takes an installed definition whatever its revision), "
+    "then:\n"
     "  1. each --set stores VALUE as the text of the first field named NAME (ignoring case),\n"
-    "     each --image stores FILE's bytes as the image of the image-select field NAME, and\n"
+    "     each --image stores FILE's bytes as the image of the image-select field NAME (a file\n"
+    "     that is not a readable image is refused, as Insert Image refuses it), and\n"
     "     each --no-print clears the print flag of page N (counted from 1);\n"
     "  2. the fields are updated (UpdateFields, or UpdateFields2 with --update2);\n"
     "  3. each --click runs the button NAME's script, then UpdateFields;\n"
@@ -42,6 +68,12 @@ const char* kUsage =
     "\n"
     "  --debug   trace the update (DebugMode)\n"
     "  --seed N  start the random generator at the 32-bit state N, so that dice repeat\n"
+    "\n"
+    "Scripts run in a worker process (folioforge-script-worker beside this program). Limits:\n"
+    "  --time-limit MS    one script call (default 2000)\n"
+    "  --budget MS        one whole operation, such as a field update (default 5000)\n"
+    "  --memory-limit MB  the worker's resident memory (default 1024)\n"
+    "A stopped operation is logged with the reason; the next one gets a fresh worker.\n"
     "  --help    show this help\n"
     "\n"
     "Exit status 0 also when scripts fail (that is in the log); 1 when the file cannot be\n"
@@ -121,6 +153,16 @@ int RunFill(const ff::cli::CliArgs& args)
             bUpdate2 = true;
         } else if (a == "--debug") {
             bDebug = true;
+        } else if (a == "--time-limit" || a == "--budget" || a == "--memory-limit") {
+            std::uint32_t n = 0;
+            if (!value(v) || !ff::cli::ParseSeed(v, n) || n == 0 || n > 3600000)
+                return Usage(a + " needs a number from 1 to 3600000");
+            if (a == "--time-limit")
+                ff::ScriptTimeLimitMs = static_cast<int>(n);
+            else if (a == "--budget")
+                ff::ScriptOperationBudgetMs = static_cast<int>(n);
+            else
+                ff::ScriptMemoryLimitBytes = static_cast<std::int64_t>(n) << 20;
         } else if (a == "--seed") {
             if (!value(v) || !ff::cli::ParseSeed(v, nSeed))
                 return Usage("--seed needs a number from 0 to 4294967295");
@@ -141,7 +183,8 @@ int RunFill(const ff::cli::CliArgs& args)
     char arg0[] = "folioforge-cli";
     char* argv[] = {arg0, nullptr};
     if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
-    ff::InstallQtScriptEngine();
+    ff::InstallScriptWorker();
+    ff::InstallQtImageCodec();
     TLogCollector log;
     ff::SetScriptLogSink(&log);
     ff::cli::TQuietMessageSink quiet;
@@ -186,6 +229,11 @@ int RunFill(const ff::cli::CliArgs& args)
             auto bytes = ff::ReadFileBytes(sImage);
             if (!bytes || !ff::FileExists(sImage)) {
                 std::fprintf(stderr, "folioforge-cli fill: cannot read the image \"%s\"\n",
+                             sImage.c_str());
+                rc = 1;
+            } else if (!ImageDecodes(*bytes)) {
+                std::fprintf(stderr,
+                             "folioforge-cli fill: \"%s\" is not an image that can be read\n",
                              sImage.c_str());
                 rc = 1;
             } else {
@@ -249,6 +297,7 @@ int RunFill(const ff::cli::CliArgs& args)
         }
         if (ff::ActiveScriptSheet == &sheet) ff::ActiveScriptSheet = nullptr;
     }
+    ff::SetScriptRunner(nullptr);
     ff::SetScriptLogSink(nullptr);
     ff::SetMessageSink(nullptr);
     return rc;

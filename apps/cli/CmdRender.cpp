@@ -55,15 +55,6 @@ std::string NumberedName(const std::string& sOut, int nPage)
     return sOut.substr(0, dot) + "-" + std::to_string(nPage) + sOut.substr(dot);
 }
 
-class TStderrSink : public ff::TMessageSink
-{
-public:
-    void ShowMessage(const std::string& s) override
-    {
-        std::fprintf(stderr, "folioforge-cli render: %s\n", s.c_str());
-    }
-};
-
 int RunRender(const ff::cli::CliArgs& args)
 {
     std::string sFile, sOut;
@@ -127,7 +118,8 @@ int RunRender(const ff::cli::CliArgs& args)
     ff::InstallQtImageCodec();
     ff::InstallQtGraphicsDevice();
 
-    TStderrSink sink;
+    // The failure line below says what the newer-version notice would say.
+    ff::cli::TQuietMessageSink sink;
     ff::SetMessageSink(&sink);
     ff::TCharacterSheet sheet;
     // Loaded as the designer loads, so no sheet script runs.

@@ -20,7 +20,10 @@ const char* kUsage =
     "\n"
     "Asks the update service whether a newer build than this one exists and prints one JSON\n"
     "object: HasUpdate, UpdateProduct, UpdateVersion, UpdatePublicVersion, UpdateDate,\n"
-    "UpdateComment, UpdateNotes, UpdateFile, UpdateSize and SizeText.\n"
+    "UpdateComment, UpdateNotes, UpdateFile, UpdateSize, SizeText, Signed (the offer carries an\n"
+    "Ed25519 signature; the installer's bytes are checked against it when downloaded) and\n"
+    "Refusal (why the designer would not download and run this installer, or \"\").\n"
+    "The service must be an https address (plain http only on a literal loopback address).\n"
     "\n"
     "  --base-url URL  the service's address (default: $FOLIOFORGE_UPDATE_URL, else the\n"
     "                  address the program was built with)\n"
@@ -89,6 +92,9 @@ int RunUpdateCheck(const ff::cli::CliArgs& args)
     j["UpdateFile"] = updater.UpdateFile;
     j["UpdateSize"] = updater.UpdateSize;
     j["SizeText"] = QString::fromStdString(ff::FormatByteSize(updater.UpdateSize));
+    j["Signed"] = updater.OfferSigned();
+    // Only an offer of a newer build is ever downloaded; the reason matters for that one.
+    j["Refusal"] = updater.HasUpdate ? updater.OfferRefusal() : QString();
     const QByteArray out = QJsonDocument(j).toJson(QJsonDocument::Indented);
     std::fwrite(out.constData(), 1, static_cast<size_t>(out.size()), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,7 +1,11 @@
 // folioforge-cli: headless commands over the Folioforge core.
 #include "CliCommand.h"
 
+#include "scripting/QtEngineLogging.h"
+
+#include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,17 @@ int gArgc = 1;
 char gArg0[] = "folioforge-cli";
 char* gArgv[] = {gArg0, nullptr};
 std::unique_ptr<QGuiApplication> gApp;
+// Removed when the command ends (after the application).
+std::unique_ptr<QTemporaryDir> gRuntimeDir;
+QtMessageHandler gQtHandler = nullptr;
+
+// Qt's own debug, info and warning lines (a damaged image's "libpng error", for example) would
+// add to a command's one-line message, which already says what failed. Critical and fatal
+// messages still go through.
+void DropQtChatter(QtMsgType type, const QMessageLogContext& context, const QString& s)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg) gQtHandler(type, context, s);
+}
 } // namespace
 
 void EnsureGuiApplication()
@@ -28,6 +43,16 @@ void EnsureGuiApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
         qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Starting a platform makes Qt look into the user's runtime folder, and without
+    // XDG_RUNTIME_DIR (root, containers, CI) it warns on standard error, which would turn a
+    // command's one-line message into two. Nothing of ours lives there: an empty private
+    // folder (mode 0700, as Qt wants it) stands in.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        gRuntimeDir =
+            std::make_unique<QTemporaryDir>(QDir::tempPath() + "/folioforge-cli-runtime-XXXXXX");
+        if (gRuntimeDir->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(gRuntimeDir->path()));
+    }
     gApp = std::make_unique<QGuiApplication>(gArgc, gArgv);
 }
 
@@ -64,8 +89,12 @@ void PrintUsage(FILE* out)
 
 int main(int argc, char** argv)
 {
+    ff::QuietEngineLogging();
+    // A developer who asks Qt for its logging gets all of it.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES"))
+        ff::cli::gQtHandler = qInstallMessageHandler(ff::cli::DropQtChatter);
     if (argc < 2) {
-        PrintUsage(stderr);
+        std::fprintf(stderr, "folioforge-cli: no command given (see --help)\n");
         return 2;
     }
     std::string sCommand = argv[1];
@@ -82,6 +111,7 @@ int main(int argc, char** argv)
             const int rc = c.Run(ff::cli::CliArgs(argv + 2, argv + argc));
             // The application must end before the exit handlers take down Qt's own globals.
             ff::cli::gApp.reset();
+            ff::cli::gRuntimeDir.reset();
             return rc;
         }
     }

@@ -49,6 +49,29 @@ std::string InvalidIntegerMessage(std::string_view sPart)
     return "'" + std::string(sPart) + "' is not a valid integer value";
 }
 
+bool CheckDiceRange(std::int64_t nCount, std::int64_t nSides, std::int64_t nModifier, bool bOpen,
+                    std::string& sError)
+{
+    if (nCount <= 0) return true;
+    const std::string sDice = std::to_string(nCount) + "d" + std::to_string(nSides);
+    if (nSides < 1) {
+        sError = sDice + ": a die needs at least one side";
+        return false;
+    }
+    // Each die shows 1 .. sides, an open-ended one up to its rerolls more.
+    const std::int64_t nMaxFace = nSides * (bOpen ? 1 + kMaxOpenRerolls : 1);
+    constexpr std::int64_t kMax = 2147483647, kMin = -kMax - 1;
+    const bool bFits = nCount <= kMax / nMaxFace && nCount * nMaxFace + nModifier <= kMax &&
+                       nCount + nModifier >= kMin;
+    if (!bFits) {
+        sError = sDice + (nModifier ? (nModifier > 0 ? "+" : "") + std::to_string(nModifier) : "") +
+                 ": the total can leave the range of a whole number (" + std::to_string(kMin) +
+                 " to " + std::to_string(kMax) + ")";
+        return false;
+    }
+    return true;
+}
+
 std::int32_t RollDice(std::int32_t nCount, std::int32_t nSides, std::int32_t nModifier)
 {
     return RollDiceOpen(nCount, nSides, nModifier, false);
@@ -106,9 +129,20 @@ bool EvalDice(std::string_view sIn, std::int32_t& nResult, std::string& sError)
     if (!StrictInt(sSides, nSides, sError)) return false;
     if (cOp && !StrictInt(std::string_view(s).substr(nOp + 1), nNumber, sError)) return false;
 
-    std::int32_t nModifier = cOp == '+' ? nNumber : cOp == '-' ? Wrap(-std::int64_t{nNumber}) : 0;
-    std::int64_t r = RollDice(nCount, nSides, nModifier);
-    if (cOp == '*') r *= nNumber;
+    const std::int64_t nModifier = cOp == '+' ? nNumber : cOp == '-' ? -std::int64_t{nNumber} : 0;
+    if (!CheckDiceRange(nCount, nSides, nModifier, false, sError)) return false;
+    if (nModifier > 2147483647) { // "-" with the smallest integer
+        sError = InvalidIntegerMessage("-" + std::to_string(nModifier));
+        return false;
+    }
+    std::int64_t r = RollDice(nCount, nSides, static_cast<std::int32_t>(nModifier));
+    if (cOp == '*') {
+        r *= nNumber;
+        if (r > 2147483647 || r < -2147483648LL) {
+            sError = std::string(s) + ": the product leaves the range of a whole number";
+            return false;
+        }
+    }
     if (cOp == '/' && nNumber != 0) r /= nNumber;
     nResult = Wrap(r);
     return true;

@@ -25,13 +25,20 @@ extern std::atomic<bool> DiceInterrupted;
 // roll of which is open, still ends.
 constexpr int kMaxOpenRerolls = 100;
 
+// Whether count dice of that many sides (rolled open-ended or not) plus the modifier always give
+// a total a 32-bit integer holds: false with the reason otherwise (a die needs at least one
+// side). A count of 0 or less always passes: it gives the modifier.
+bool CheckDiceRange(std::int64_t nCount, std::int64_t nSides, std::int64_t nModifier, bool bOpen,
+                    std::string& sError);
+
 std::int32_t RollDice(std::int32_t nCount, std::int32_t nSides, std::int32_t nModifier);
 std::int32_t RollDiceOpen(std::int32_t nCount, std::int32_t nSides, std::int32_t nModifier,
                           bool bOpen);
 bool isOpenResult(std::int32_t nValue, std::int32_t nSides);
 
 // Rolls a notation such as "3d6+2". False with the conversion message in sError when a part is
-// not a whole number ("'6-2' is not a valid integer value").
+// not a whole number ("'6-2' is not a valid integer value"), or with CheckDiceRange's reason
+// when the dice (or the product with a multiplier) could leave the 32-bit range.
 bool EvalDice(std::string_view s, std::int32_t& nResult, std::string& sError);
 
 // Replaces at most ten notations in braces with their rolls.

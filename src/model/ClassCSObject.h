@@ -32,6 +32,12 @@ struct TCSDrawParams
     bool DesignMode = false;
     bool ShowFields = false;
     bool PrintMode = false;
+    // Screen draws take CS_DPI x ViewFactor pixels per inch: the view's zoom times the screen's
+    // device pixel ratio (model/ViewScale.h). A printer keeps its own resolution.
+    double ViewFactor = 1.0;
+    // Device pixels per screen pixel: marks that keep their screen size at any zoom (the
+    // selection handles) are drawn this much larger.
+    double PixelRatio = 1.0;
 };
 
 class TCSObject : public TCSObjectFields

@@ -9,6 +9,7 @@
 #include "model/sources/SourceNames.h"
 #include "persistence/ClassCSDataStore.h"
 #include "scripting/host/ScriptHostFactory.h"
+#include "scripting/host/ScriptRunner.h"
 #include "support/Files.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
@@ -66,7 +67,11 @@ void TCharacterSheet::Clear()
     Modified = false;
     DataFile.clear();
     FileName.clear();
+    AllowedOutsideFiles.clear();
     FieldNamesChanged();
+    // Nothing a script engine or worker kept reaches the next document.
+    ScriptEngineState.reset();
+    ScriptSession.reset();
 }
 
 void TCharacterSheet::NewDoc()
@@ -190,16 +195,22 @@ void TCharacterSheet::NewActiveDrawingObject(TCSDrawTool dt)
 
 void TCharacterSheet::AddActiveDrawingPoint(int x, int y)
 {
-    if (ActiveDrawingObject)
-        ActiveDrawingObject->AddPoint(SnapCoord(static_cast<double>(x) / CS_DPI),
-                                      SnapCoord(static_cast<double>(y) / CS_DPI));
+    AddActiveDrawingPointAt({static_cast<double>(x) / CS_DPI, static_cast<double>(y) / CS_DPI});
 }
 
 void TCharacterSheet::SetActiveDrawingPoint(int n, int x, int y)
 {
-    if (ActiveDrawingObject)
-        ActiveDrawingObject->SetPoint(n, SnapCoord(static_cast<double>(x) / CS_DPI),
-                                      SnapCoord(static_cast<double>(y) / CS_DPI));
+    SetActiveDrawingPointAt(n, {static_cast<double>(x) / CS_DPI, static_cast<double>(y) / CS_DPI});
+}
+
+void TCharacterSheet::AddActiveDrawingPointAt(TPointF p)
+{
+    if (ActiveDrawingObject) ActiveDrawingObject->AddPoint(SnapCoord(p.X), SnapCoord(p.Y));
+}
+
+void TCharacterSheet::SetActiveDrawingPointAt(int n, TPointF p)
+{
+    if (ActiveDrawingObject) ActiveDrawingObject->SetPoint(n, SnapCoord(p.X), SnapCoord(p.Y));
 }
 
 void TCharacterSheet::AddToPage()

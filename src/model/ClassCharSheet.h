@@ -6,6 +6,7 @@
 #include "model/ClassCSObject.h"
 #include "model/ObjectKinds.h"
 #include "model/SheetHeaderTable.h"
+#include "model/ViewScale.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@ class TCharacterSheet;
 class TAppStreamWriter;
 class TBitmap;
 class TScriptEngineState;
+class TScriptSession;
 class TSheetNameBinder;
 class TToken;
 
@@ -87,12 +89,13 @@ public:
     void NewDoc();
     void Modify();
 
-    // Drawing (rendering/): background and the current page onto a device; one page as a new
-    // bitmap at CS_DPI, null for a page number out of range.
-    void Draw(TGraphicsDevice& Canvas);
-    void DrawBackground(TGraphicsDevice& Canvas);
+    // Drawing (rendering/): background and the current page onto a device, on screen at the
+    // view's scale (CS_DPI x zoom x device pixel ratio), on a printer at its own resolution;
+    // one page as a new bitmap at CS_DPI, null for a page number out of range.
+    void Draw(TGraphicsDevice& Canvas, const TViewScale& view = {});
+    void DrawBackground(TGraphicsDevice& Canvas, const TViewScale& view = {});
     // What Draw puts over the background: the current page's objects and the one being drawn.
-    void DrawPage(TGraphicsDevice& Canvas);
+    void DrawPage(TGraphicsDevice& Canvas, const TViewScale& view = {});
     std::unique_ptr<TBitmap> GetPageBitmap(int nPage);
 
     // Printing (output/): every page whose Print flag is set, one printer page each, at true
@@ -120,6 +123,10 @@ public:
     void NewActiveDrawingObject(TCSDrawTool dt);
     void AddActiveDrawingPoint(int x, int y);
     void SetActiveDrawingPoint(int n, int x, int y);
+    // The same at a point in inches, snapped to the grid when snapping is on: a zoomed view
+    // maps the mouse through its TViewScale and calls these.
+    void AddActiveDrawingPointAt(TPointF p);
+    void SetActiveDrawingPointAt(int n, TPointF p);
     void AddToPage();
 
     // Selection and hit testing (inches).
@@ -192,6 +199,20 @@ public:
 
     // Script files and events around loading and saving.
     void CompileExternalScriptFiles();
+    // The files the script-file and data-store lists name that exist outside the sheet's
+    // folder: what a shared sheet could make a save read from the user's computer. Each name
+    // once, in list order, with the file it reaches. The sheet's folder is that of FileName,
+    // or of sSaveTarget for a sheet not saved yet.
+    struct TOutsideFile
+    {
+        std::string Name; // as listed, trimmed
+        std::string Path;
+    };
+    std::vector<TOutsideFile> OutsideFiles(const std::string& sSaveTarget = {}) const;
+    // The listed names (as OutsideFiles gives them) that gathering may read although they
+    // lie outside the sheet's folder; every other such file is skipped. Not stored; emptied
+    // with the document.
+    std::vector<std::string> AllowedOutsideFiles;
     void RunOnLoadEvent();
     void RunOnSaveDataEvent();
 
@@ -206,6 +227,12 @@ public:
     // The script engine's state for this sheet (compiled code, offered objects), kept between
     // operations by the engine binding; null until a script first runs.
     std::unique_ptr<TScriptEngineState> ScriptEngineState;
+    // The script worker that runs this sheet's scripts (scripting/host/ScriptRunner.h); null
+    // until the program's runner starts one. Clear drops both: a new document starts afresh.
+    std::unique_ptr<TScriptSession> ScriptSession;
+    // Loading leaves the on-load event to the caller (the viewer runs it once its window shows
+    // the character).
+    bool DeferLoadEvent = false;
 
     // Images.
     TCSObject* InsertImage(TMemoryStream& s);

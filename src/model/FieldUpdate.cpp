@@ -7,8 +7,13 @@
 #include "model/sources/SourceNames.h"
 #include "scripting/host/ScriptDebugLog.h"
 #include "scripting/host/ScriptHostFactory.h"
+#include "scripting/host/ScriptLimits.h"
+#include "scripting/host/ScriptRunner.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace ff {
 
@@ -57,24 +62,106 @@ void LogStatistics(int nPasses, int nEvals, int nUpdates, int nErrors)
     Log("   Errors: " + std::to_string(nErrors));
 }
 
-void LogScriptError(const TCSObject& o, const std::string& sScript)
+// Why the last call of the host failed, with the line where the engine tells one.
+std::string ErrorReason(const TKELDScripterBase& host)
+{
+    std::string s = host.ErrorMessage.empty() ? std::string("unknown error") : host.ErrorMessage;
+    if (host.ErrorLineNo > 0) s += " (line " + std::to_string(host.ErrorLineNo) + ")";
+    return s;
+}
+
+void LogScriptError(const TCSObject& o, const std::string& sScript, const std::string& sWhy)
 {
     Log("Scripting Error");
     Log("   Context: Field Update");
     Log("   Field: " + o.FFieldName);
     Log("   Script: " + sScript);
+    Log("   Error: " + sWhy);
 }
 
-void RunUpdateEvent(TCharacterSheet& sh, TKELDScripterBase& host, const std::string& sEvent,
-                    const char* sTitle)
+// A whole operation's time: each call gets what is left of the budget, at most its own limit.
+class TBudget
 {
-    if (sEvent.empty()) return;
+public:
+    explicit TBudget(TKELDScripterBase& host)
+        : FHost(host), FCallLimit(host.TimeLimitMs), FStart(std::chrono::steady_clock::now())
+    {
+    }
+    // Sets the host's limit for the next call; false when nothing is left.
+    bool NextCall()
+    {
+        const auto nUsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - FStart)
+                               .count();
+        const long long nLeft = ScriptOperationBudgetMs - nUsed;
+        if (nLeft <= 0) return false;
+        FHost.TimeLimitMs = static_cast<int>(std::min<long long>(FCallLimit, nLeft));
+        return true;
+    }
+    // The last call failed because the budget, not its own limit, ran out.
+    bool Spent() const { return FHost.isTimeLimit && FHost.TimeLimitMs < FCallLimit; }
+
+private:
+    TKELDScripterBase& FHost;
+    int FCallLimit;
+    std::chrono::steady_clock::time_point FStart;
+};
+
+void LogBudgetStop(const char* sContext)
+{
+    Log("Scripting Error");
+    Log(std::string("   Context: ") + sContext);
+    Log("   Error: " + BudgetMessage(ScriptOperationBudgetMs));
+    NoteScriptStop(std::string(sContext) + " stopped: " + BudgetMessage(ScriptOperationBudgetMs));
+}
+
+// An event's errors are not reported, except with DebugMode (after its trace lines) and when
+// a limit stopped it.
+void LogEventFailure(const TCharacterSheet& sh, const TKELDScripterBase& host,
+                     const std::string& sContext, const std::string& sEvent)
+{
+    if (host.isTimeLimit) NoteScriptStop(sContext + " " + sEvent + " stopped: " + ErrorReason(host));
+    if (sh.DebugMode) {
+        Log("   Error: " + ErrorReason(host));
+    } else if (host.isTimeLimit) {
+        Log("Scripting Error");
+        Log("   Context: " + sContext);
+        Log("   Source: " + sEvent);
+        Log("   Error: " + ErrorReason(host));
+    }
+}
+
+// False when the budget stopped the event (and so the update).
+bool RunUpdateEvent(TCharacterSheet& sh, TKELDScripterBase& host, TBudget& budget,
+                    const std::string& sEvent, const char* sTitle, TScriptStep step)
+{
+    if (sEvent.empty()) return true;
     if (sh.DebugMode) {
         Log(sTitle);
         Log("   Source: " + sEvent);
     }
+    if (!budget.NextCall()) return false;
+    ReportScriptProgress(step);
     std::string v;
-    host.EvalFunc(sEvent, v); // result and errors ignored
+    if (host.EvalFunc(sEvent, v)) return true; // the result is ignored
+    if (budget.Spent()) return false;
+    LogEventFailure(sh, host, sTitle, sEvent);
+    return true;
+}
+
+// Runs op in the program's script worker when one is installed and takes the sheet.
+bool RunElsewhere(TCharacterSheet& sh, TScriptOperationKind kind, const std::string& sCode = {},
+                  const std::string& sContext = {}, std::int32_t nObject = -1)
+{
+    TScriptRunner* r = GetScriptRunner();
+    if (!r) return false;
+    TScriptOperation op;
+    op.Kind = kind;
+    op.Code = sCode;
+    op.Context = sContext;
+    op.Object = nObject;
+    ActiveScriptSheet = &sh;
+    return r->Run(sh, op);
 }
 
 std::string ScriptCodeOf(const TCSObject& o)
@@ -96,6 +183,7 @@ bool IsScriptObjectName(std::string_view sName)
 
 void TCharacterSheet::UpdateFields()
 {
+    if (RunElsewhere(*this, TScriptOperationKind::UpdateFields)) return;
     if (DebugMode) {
         Log("");
         Log(kSeparator);
@@ -117,15 +205,20 @@ void TCharacterSheet::UpdateFields()
     }
     host->ExpectEvalCodes(codes);
     host->InitEngine();
+    TBudget budget(*host);
+    budget.NextCall();
+    ReportScriptProgress(TScriptStep::SheetScript);
     host->SetActive(true);
-    RunUpdateEvent(*this, *host, EventOnUpdate, "OnUpdate Event");
+    bool bStopped =
+        !RunUpdateEvent(*this, *host, budget, EventOnUpdate, "OnUpdate Event", TScriptStep::UpdateEvent);
 
     std::string v;
-    for (;;) {
+    while (!bStopped) {
         ++nPasses;
         bool bChanged = false;
         if (nPasses > kMaxUpdatePasses) break;
-        for (TCSObject* o : objs) {
+        for (size_t n = 0; n < objs.size() && !bStopped; ++n) {
+            TCSObject* o = objs[n];
             if (o->FFieldSource.empty() || o->FTypeID == CS_BUTTON) continue;
             if (o->ScriptError) {
                 Log("Skipping field: " + o->FFieldName);
@@ -134,6 +227,11 @@ void TCharacterSheet::UpdateFields()
             }
             if (o->isJSSource()) {
                 const std::string sCode = ScriptCodeOf(*o);
+                if (!budget.NextCall()) {
+                    bStopped = true;
+                    break;
+                }
+                ReportScriptProgress(TScriptStep::Field, static_cast<std::int32_t>(n));
                 if (host->Eval(sCode, v)) {
                     ++nEvals;
                     if (v != o->FText) {
@@ -141,10 +239,14 @@ void TCharacterSheet::UpdateFields()
                         ++nUpdates;
                         bChanged = true;
                     }
+                } else if (budget.Spent()) {
+                    bStopped = true;
                 } else {
                     ++nErrors;
                     o->ScriptError = true;
-                    LogScriptError(*o, sCode);
+                    LogScriptError(*o, sCode, ErrorReason(*host));
+                    if (host->isTimeLimit)
+                        NoteScriptStop("Field " + o->FFieldName + " stopped: " + ErrorReason(*host));
                 }
                 continue;
             }
@@ -169,7 +271,11 @@ void TCharacterSheet::UpdateFields()
         if (!bChanged) break;
     }
 
-    RunUpdateEvent(*this, *host, EventOnPostUpdate, "OnPostUpdate Event");
+    if (!bStopped)
+        bStopped = !RunUpdateEvent(*this, *host, budget, EventOnPostUpdate, "OnPostUpdate Event",
+                                   TScriptStep::PostUpdateEvent);
+    if (bStopped) LogBudgetStop("Field Update");
+    ReportScriptProgress(TScriptStep::Idle);
     host->SetActive(false);
     host->CloseEngine();
     if (DebugMode) LogStatistics(nPasses, nEvals, nUpdates, nErrors);
@@ -177,6 +283,7 @@ void TCharacterSheet::UpdateFields()
 
 void TCharacterSheet::UpdateFields2()
 {
+    if (RunElsewhere(*this, TScriptOperationKind::UpdateFields2)) return;
     if (DebugMode) {
         Log("");
         Log(kSeparator);
@@ -197,15 +304,19 @@ void TCharacterSheet::UpdateFields2()
     }
     host->Code = sGenerated + "\r\n" + Script;
     host->InitEngine();
+    TBudget budget(*host);
+    budget.NextCall();
+    ReportScriptProgress(TScriptStep::SheetScript);
     host->SetActive(true);
-    RunUpdateEvent(*this, *host, EventOnUpdate, "OnUpdate Event");
+    bool bStopped =
+        !RunUpdateEvent(*this, *host, budget, EventOnUpdate, "OnUpdate Event", TScriptStep::UpdateEvent);
 
     std::string v;
-    for (;;) {
+    while (!bStopped) {
         ++nPasses;
         bool bChanged = false;
         if (nPasses > kMaxUpdatePasses) break;
-        for (size_t n = 0; n < objs.size(); ++n) {
+        for (size_t n = 0; n < objs.size() && !bStopped; ++n) {
             TCSObject& o = *objs[n];
             if (o.FTypeID == CS_BUTTON) continue;
             if (o.ScriptError) {
@@ -220,6 +331,11 @@ void TCharacterSheet::UpdateFields2()
                     Log(o.FFieldName.empty() ? "(field #" + sN + ") " + o.FFieldSource
                                              : "(" + o.FFieldName + ") " + o.FFieldName +
                                                    ".text = " + o.FFieldSource);
+                if (!budget.NextCall()) {
+                    bStopped = true;
+                    break;
+                }
+                ReportScriptProgress(TScriptStep::Field, static_cast<std::int32_t>(n));
                 if (host->EvalFunc("auto_updater_" + sN, v)) {
                     ++nEvals;
                     if (v != o.FText) {
@@ -227,10 +343,14 @@ void TCharacterSheet::UpdateFields2()
                         ++nUpdates;
                         bChanged = true;
                     }
+                } else if (budget.Spent()) {
+                    bStopped = true;
                 } else {
                     ++nErrors;
                     o.ScriptError = true;
-                    LogScriptError(o, o.FFieldSource);
+                    LogScriptError(o, o.FFieldSource, ErrorReason(*host));
+                    if (host->isTimeLimit)
+                        NoteScriptStop("Field " + o.FFieldName + " stopped: " + ErrorReason(*host));
                 }
             } else if (o.Expression->isError) {
                 Log("Native Expression Error");
@@ -242,7 +362,11 @@ void TCharacterSheet::UpdateFields2()
         if (!bChanged) break;
     }
 
-    RunUpdateEvent(*this, *host, EventOnPostUpdate, "OnPostUpdate Event");
+    if (!bStopped)
+        bStopped = !RunUpdateEvent(*this, *host, budget, EventOnPostUpdate, "OnPostUpdate Event",
+                                   TScriptStep::PostUpdateEvent);
+    if (bStopped) LogBudgetStop("Field Update");
+    ReportScriptProgress(TScriptStep::Idle);
     host->SetActive(false);
     host->CloseEngine();
     if (DebugMode) LogStatistics(nPasses, nEvals, nUpdates, nErrors);
@@ -257,33 +381,67 @@ bool TCharacterSheet::GetExpressionVar(const std::string& sIdentifier, TToken& t
     return true;
 }
 
-void TCharacterSheet::RunEvent(const std::string& sCode)
+namespace {
+
+void RunEventAs(TCharacterSheet& sh, const std::string& sCode, const std::string& sContext)
 {
     if (Trim(sCode).empty()) return;
-    const std::vector<TCSObject*> objs = AllObjects();
-    auto host = PrepareHost(*this, objs, Script, false);
+    if (RunElsewhere(sh, TScriptOperationKind::RunEvent, sCode, sContext)) return;
+    const std::vector<TCSObject*> objs = sh.AllObjects();
+    auto host = PrepareHost(sh, objs, sh.Script, false);
     host->InitEngine();
+    TBudget budget(*host);
+    budget.NextCall();
+    ReportScriptProgress(TScriptStep::SheetScript);
     host->SetActive(true);
+    ReportScriptProgress(TScriptStep::Operation);
     std::string v;
-    host->EvalFunc(sCode, v); // result and errors ignored
+    if (!budget.NextCall())
+        LogBudgetStop(sContext.c_str());
+    else if (!host->EvalFunc(sCode, v)) // the result is ignored
+        budget.Spent() ? LogBudgetStop(sContext.c_str()) : LogEventFailure(sh, *host, sContext, sCode);
+    ReportScriptProgress(TScriptStep::Idle);
     host->SetActive(false);
     host->CloseEngine();
+}
+
+void RunCodeNow(TCharacterSheet& sh, const std::string& sCode)
+{
+    const std::vector<TCSObject*> objs = sh.AllObjects();
+    auto host = PrepareHost(sh, objs, sh.Script, false);
+    TBudget budget(*host);
+    budget.NextCall();
+    ReportScriptProgress(TScriptStep::SheetScript);
+    host->SetActive(true);
+    ReportScriptProgress(TScriptStep::Operation);
+    std::string v;
+    if (!budget.NextCall()) {
+        LogBudgetStop("Script Code");
+    } else if (!host->Eval(sCode, v) && host->isError) {
+        const std::string sWhy =
+            budget.Spent() ? BudgetMessage(ScriptOperationBudgetMs) : ErrorReason(*host);
+        Log(kSeparator);
+        Log("JavaScript Runtime Error");
+        Log(host->ErrorText);
+        Log("   Error: " + sWhy);
+        if (host->isTimeLimit) NoteScriptStop("Script code stopped: " + sWhy);
+    }
+    ReportScriptProgress(TScriptStep::Idle);
+    host->SetActive(false);
+}
+
+} // namespace
+
+void TCharacterSheet::RunEvent(const std::string& sCode)
+{
+    RunEventAs(*this, sCode, "Event");
 }
 
 void TCharacterSheet::RunCode(const std::string& sCode)
 {
     if (Trim(sCode).empty()) return;
-    const std::vector<TCSObject*> objs = AllObjects();
-    auto host = PrepareHost(*this, objs, Script, false);
-    host->SetActive(true);
-    std::string v;
-    host->Eval(sCode, v);
-    if (host->isError) {
-        Log(kSeparator);
-        Log("JavaScript Runtime Error");
-        Log(host->ErrorText);
-    }
-    host->SetActive(false);
+    if (RunElsewhere(*this, TScriptOperationKind::RunCode, sCode)) return;
+    RunCodeNow(*this, sCode);
 }
 
 void TCharacterSheet::RunOnLoadEvent()
@@ -292,7 +450,7 @@ void TCharacterSheet::RunOnLoadEvent()
         Log("OnLoad Event");
         Log("   Source: " + EventOnLoad);
     }
-    RunEvent(EventOnLoad);
+    RunEventAs(*this, EventOnLoad, "OnLoad Event");
 }
 
 void TCharacterSheet::RunOnSaveDataEvent()
@@ -301,19 +459,65 @@ void TCharacterSheet::RunOnSaveDataEvent()
         Log("OnSave Event");
         Log("   Source: " + EventOnSaveData);
     }
-    RunEvent(EventOnSaveData);
+    RunEventAs(*this, EventOnSaveData, "OnSave Event");
 }
 
 void TCharacterSheet::RunButtonClick(TCSObject* o)
 {
     if (!o) return;
+    std::string sCode = o->FFieldSource;
+    if (LowerCase(sCode.substr(0, 3)) == "js:") sCode.erase(0, 3);
+    if (!Trim(sCode).empty()) {
+        const std::vector<TCSObject*> objs = AllObjects();
+        const auto it = std::find(objs.begin(), objs.end(), o);
+        if (it != objs.end() &&
+            RunElsewhere(*this, TScriptOperationKind::ButtonClick, sCode, "Button Click",
+                         static_cast<std::int32_t>(it - objs.begin())))
+            return;
+    }
     if (!o->FFieldSource.empty() && DebugMode) {
         Log("Button " + o->FFieldName + " Clicked");
         Log("   Source: " + o->FFieldSource);
     }
-    std::string sCode = o->FFieldSource;
-    if (LowerCase(sCode.substr(0, 3)) == "js:") sCode.erase(0, 3);
     RunCode(sCode);
+}
+
+void RunScriptOperationHere(TCharacterSheet& sh, const TScriptOperation& op)
+{
+    ActiveScriptSheet = &sh;
+    switch (op.Kind) {
+    case TScriptOperationKind::UpdateFields:
+        sh.UpdateFields();
+        break;
+    case TScriptOperationKind::UpdateFields2:
+        sh.UpdateFields2();
+        break;
+    case TScriptOperationKind::RunEvent:
+        RunEventAs(sh, op.Code, op.Context.empty() ? std::string("Event") : op.Context);
+        break;
+    case TScriptOperationKind::RunCode:
+        if (!Trim(op.Code).empty()) RunCodeNow(sh, op.Code);
+        break;
+    case TScriptOperationKind::ButtonClick: {
+        const std::vector<TCSObject*> objs = sh.AllObjects();
+        if (op.Object >= 0 && static_cast<size_t>(op.Object) < objs.size())
+            sh.RunButtonClick(objs[static_cast<size_t>(op.Object)]);
+        break;
+    }
+    }
+}
+
+bool SheetHasScripts(const TCharacterSheet& sh)
+{
+    if (!Trim(sh.Script).empty() || !Trim(sh.EventOnLoad).empty() ||
+        !Trim(sh.EventOnUpdate).empty() || !Trim(sh.EventOnPostUpdate).empty() ||
+        !Trim(sh.EventOnSaveData).empty())
+        return true;
+    for (const auto& p : sh.Pages)
+        for (const auto& o : p->Objects)
+            if (!o->FFieldSource.empty() && (o->FTypeID == CS_BUTTON || o->isJSSource()))
+                return true;
+    return false;
 }
 
 } // namespace ff

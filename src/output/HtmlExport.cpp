@@ -1,6 +1,8 @@
 // The sheet as one web page: page tabs, one absolutely placed block per page (the first one
-// visible) and a small script that switches pages. The page is built in memory and then put in
-// place through a temporary file, so a failed export never leaves half a page behind.
+// visible) and a small script that switches pages. Every text and name of the sheet is escaped:
+// a shared sheet's page must never run markup or script of the sheet's author. The page is
+// built in memory and then put in place through a temporary file, so a failed export never
+// leaves half a page behind.
 #include "output/HtmlExport.h"
 
 #include "model/ClassCharSheet.h"
@@ -33,6 +35,41 @@ std::int64_t HtmlPixels(double dInches)
     if (d > 2147483647.0) return 2147483647;
     if (d < -2147483648.0) return -2147483648LL;
     return static_cast<std::int64_t>(d);
+}
+
+std::string HtmlEscape(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&#39;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string HtmlFontName(std::string_view s)
+{
+    std::string sName(s);
+    std::erase(sName, ';');
+    return HtmlEscape(sName);
 }
 
 void ReplaceAll(std::string& s, std::string_view sFrom, std::string_view sTo)
@@ -163,7 +200,7 @@ bool TCharacterSheet::SaveAsHTML(const std::string& sFile, std::string* psError)
                         "position: absolute; top: 10px; left: {$x}px; width: 100px; "
                         "height:20px; font-family: Verdana; font-size: 10pt; text-align: "
                         "center; cursor: pointer;\" {$js}>" +
-                        Pages[k]->Name + "</div>";
+                        HtmlEscape(Pages[k]->Name) + "</div>";
         ReplaceAll(s, "{$x}", std::to_string(10 + 100 * k));
         ReplaceAll(s, "{$js}", " onclick=\"ShowPage( " + std::to_string(k) + ");\" ");
         ReplaceAll(s, "{$v}", k == 0 ? "white" : "#DDDDDD");

@@ -19,6 +19,14 @@ std::string ColorToHtml(TColor c);
 // range are clamped and NaN gives 0, so a damaged sheet still yields a readable page.
 std::int64_t HtmlPixels(double dInches);
 
+// The text with & < > " ' written as character references, so that a sheet's texts and names
+// stay text in the page, inside an element or an attribute alike. Text without these
+// characters comes back unchanged.
+std::string HtmlEscape(std::string_view s);
+// A font name for a style attribute: escaped, and without ';', which would end the
+// font-family declaration and let the name add declarations of its own.
+std::string HtmlFontName(std::string_view s);
+
 // Replaces every occurrence of sFrom, left to right; inserted text is not searched again.
 void ReplaceAll(std::string& s, std::string_view sFrom, std::string_view sTo);
 

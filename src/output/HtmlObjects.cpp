@@ -1,6 +1,6 @@
 // The blocks the object kinds write into the exported page. Positions are relative to the
-// page block; texts and names go in as they stand (no escaping), and every placeholder of a
-// template is replaced in the fixed order, inserted texts included.
+// page block; texts and names go in escaped (HtmlEscape), and every placeholder of a template is
+// replaced in the fixed order, inserted texts included.
 #include "output/HtmlExport.h"
 
 #include "model/ClassCSField.h"
@@ -85,10 +85,10 @@ void TCSText::SaveAsHTML(TAppStreamWriter& w, const std::string& /*path*/, int /
     std::string s = "<div style=\"position: absolute; top: {$t}px; background-color: "
                     "transparent; left: {$l}px; color: {$fc}; font-family: {$fn}; font-size: "
                     "{$fs}pt\">" +
-                    FText + "</div>";
+                    HtmlEscape(FText) + "</div>";
     ReplaceFrame(s, b, b.h, FLineColor);
     ReplaceAll(s, "{$fc}", ColorToHtml(FFillColor));
-    ReplaceAll(s, "{$fn}", FFontName);
+    ReplaceAll(s, "{$fn}", HtmlFontName(FFontName));
     ReplaceAll(s, "{$fs}", NumberToText(FFontSize));
     WriteHtmlLine(w, s);
 }
@@ -100,12 +100,12 @@ void TCSEdit::SaveAsHTML(TAppStreamWriter& w, const std::string& /*path*/, int /
     std::string s = "<div style=\"position: absolute; top: {$t}px; left: {$l}px; width: {$w}px; "
                     "height: {$h}px; background-color: {$bg}; color: {$fc}; font-family: {$fn}; "
                     "font-size: {$fs}pt; text-align: {$ta}\">" +
-                    sText + "</div>";
+                    HtmlEscape(sText) + "</div>";
     ReplaceFrame(s, b, std::to_string(b.nH - 2), FLineColor);
     ReplaceAll(s, "{$fc}", ColorToHtml(FFillColor));
     // Every field is highlighted with the base colour, whatever the sheet's own setting.
     ReplaceAll(s, "{$bg}", ColorToHtml(CS_BASE_HIGHLIGHT_COLOR));
-    ReplaceAll(s, "{$fn}", FFontName);
+    ReplaceAll(s, "{$fn}", HtmlFontName(FFontName));
     ReplaceAll(s, "{$fs}", NumberToText(FFontSize));
     ReplaceAll(s, "{$ta}",
                FTextAlign == CS_ALIGN_CENTER  ? "center"

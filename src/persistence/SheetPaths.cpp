@@ -2,6 +2,8 @@
 
 #include "support/Files.h"
 
+#include <filesystem>
+
 namespace ff {
 
 std::string AnyFileName(std::string_view sPath)
@@ -17,20 +19,52 @@ std::string AnyFileBaseName(std::string_view sPath)
     return p == std::string::npos || p == 0 ? sName : sName.substr(0, p);
 }
 
-std::string ResolveSheetFile(const std::string& sSheetFile, const std::string& sPath,
-                             bool bNameFallback)
+bool IsInsideFolder(const std::string& sPath, const std::string& sFolder)
 {
-    if (sPath.empty()) return {};
-    std::string sDir = ExtractFileDir(sSheetFile);
-    bool bRelative = sPath[0] != '/';
-    if (bRelative && !sDir.empty() && FileExists(JoinPath(sDir, sPath)))
-        return JoinPath(sDir, sPath);
-    if (FileExists(sPath)) return sPath;
-    if (bNameFallback) {
-        std::string sAlt = JoinPath(sDir, AnyFileName(sPath));
-        if (FileExists(sAlt)) return sAlt;
-    }
-    return {};
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path file = fs::canonical(sPath, ec);
+    if (ec) return false;
+    const fs::path folder = fs::canonical(sFolder, ec);
+    if (ec) return false;
+    // Component by component, so that /a/bc is not taken to lie in /a/b.
+    auto f = file.begin();
+    for (auto d = folder.begin(); d != folder.end(); ++d, ++f)
+        if (f == file.end() || *f != *d) return false;
+    return f != file.end();
+}
+
+TSheetFileLookup LocateSheetFile(const std::string& sSheetFile, const std::string& sName,
+                                 bool bNameFallback, bool bAllowOutside)
+{
+    TSheetFileLookup r;
+    if (sName.empty()) return r;
+    // A sheet named without a folder lies in the current one.
+    const std::string sFolder =
+        sSheetFile.empty()
+            ? std::string()
+            : (ExtractFileDir(sSheetFile).empty() ? "." : ExtractFileDir(sSheetFile));
+    // Tries one candidate: true when it is the file to read. The real path is what is judged
+    // and what is read, so that no link can change the file between the two.
+    auto take = [&](const std::string& sCandidate) {
+        if (sCandidate.empty() || !FileExists(sCandidate)) return false;
+        std::error_code ec;
+        const std::string sReal = std::filesystem::canonical(sCandidate, ec).string();
+        if (ec) return false;
+        if (!sFolder.empty() && IsInsideFolder(sReal, sFolder)) {
+            r.Path = sReal;
+            return true;
+        }
+        if (r.Outside.empty()) r.Outside = sReal;
+        if (!bAllowOutside) return false;
+        r.Path = sReal;
+        return true;
+    };
+    const bool bAbsolute = sName[0] == '/';
+    if (take(bAbsolute ? sName : (sFolder.empty() ? std::string() : JoinPath(sFolder, sName))))
+        return r;
+    if (bNameFallback && !sFolder.empty()) take(JoinPath(sFolder, AnyFileName(sName)));
+    return r;
 }
 
 } // namespace ff

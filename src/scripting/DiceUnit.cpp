@@ -16,7 +16,7 @@ bool Ints(TScriptCall& c, size_t n, std::int32_t* out)
 bool FnRollDice(TScriptCall& c)
 {
     std::int32_t a[3];
-    if (!Ints(c, 3, a)) return false;
+    if (!Ints(c, 3, a) || !CheckDiceRange(a[0], a[1], a[2], false, c.Error)) return false;
     c.Result = TScriptValue::FromNumber(RollDice(a[0], a[1], a[2]));
     return true;
 }
@@ -26,6 +26,7 @@ bool FnRollDiceOpen(TScriptCall& c)
     std::int32_t a[3];
     if (!Ints(c, 3, a)) return false;
     const bool bOpen = c.Args.size() > 3 && ScriptValueToBool(c.Args[3]);
+    if (!CheckDiceRange(a[0], a[1], a[2], bOpen, c.Error)) return false;
     c.Result = TScriptValue::FromNumber(RollDiceOpen(a[0], a[1], a[2], bOpen));
     return true;
 }

@@ -1,5 +1,6 @@
 #include "scripting/QtScriptEngine.h"
 
+#include "scripting/QtEngineLogging.h"
 #include "scripting/QtSheetEngine.h"
 #include "scripting/ScriptUnits.h"
 
@@ -90,6 +91,8 @@ bool Finish(TKELDScripterLMD& h, bool bOk, const TScriptFailure& f, const std::s
 {
     if (bOk) return true;
     h.isError = true;
+    h.ErrorMessage = f.Message;
+    h.isTimeLimit = f.bTimeLimit;
     h.ErrorLineNo = f.Line;
     // The engine reports no column for any error.
     h.ErrorPos = 0;
@@ -105,7 +108,9 @@ bool Finish(TKELDScripterLMD& h, bool bOk, const TScriptFailure& f, const std::s
 bool TKELDScripterLMD::Eval(const std::string& s, std::string& v)
 {
     isError = false;
+    isTimeLimit = false;
     ErrorText.clear();
+    ErrorMessage.clear();
     v.clear();
     TScriptFailure f;
     if (!FEngine || !Active) {
@@ -118,7 +123,9 @@ bool TKELDScripterLMD::Eval(const std::string& s, std::string& v)
 bool TKELDScripterLMD::EvalFunc(const std::string& s, std::string& v)
 {
     isError = false;
+    isTimeLimit = false;
     ErrorText.clear();
+    ErrorMessage.clear();
     v.clear();
     TScriptFailure f;
     if (!FEngine || !Active) {
@@ -131,6 +138,7 @@ bool TKELDScripterLMD::EvalFunc(const std::string& s, std::string& v)
 void InstallQtScriptEngine()
 {
     static TQtScriptHostFactory factory;
+    QuietEngineLogging();
     RegisterStandardScriptUnits();
     SetScriptHostFactory(&factory);
 }

@@ -2,6 +2,17 @@
 
 namespace ff {
 
+namespace {
+std::function<void(int)> gOverrun;
+int gGraceMs = 0;
+} // namespace
+
+void TScriptWatchdog::SetOverrunHandler(std::function<void(int)> fnOverrun, int nGraceMs)
+{
+    gOverrun = std::move(fnOverrun);
+    gGraceMs = nGraceMs;
+}
+
 TScriptWatchdog::TScriptWatchdog(std::function<void()> fnInterrupt)
     : FInterrupt(std::move(fnInterrupt))
 {
@@ -27,7 +38,9 @@ void TScriptWatchdog::Arm(int nMilliseconds)
         if (!FThread.joinable()) FThread = std::thread([this] { Loop(); });
         FDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(nMilliseconds);
         FArmed = true;
+        FLimitMs = nMilliseconds;
         FFired = false;
+        FInterrupted = false;
         bWake = FIdle;
     }
     if (bWake) FWake.notify_all();
@@ -35,15 +48,30 @@ void TScriptWatchdog::Arm(int nMilliseconds)
 
 bool TScriptWatchdog::Disarm()
 {
-    std::lock_guard<std::mutex> lock(FMutex);
-    FArmed = false;
-    return FFired;
+    bool bFired, bWake;
+    {
+        std::lock_guard<std::mutex> lock(FMutex);
+        FArmed = false;
+        bWake = FInterrupted; // the thread waits for the grace period: let it idle instead
+        FInterrupted = false;
+        bFired = FFired;
+    }
+    if (bWake) FWake.notify_all();
+    return bFired;
 }
 
 void TScriptWatchdog::Loop()
 {
     std::unique_lock<std::mutex> lock(FMutex);
     while (!FStop) {
+        if (FInterrupted) {
+            FWake.wait_until(lock, FGraceEnd);
+            if (FInterrupted && std::chrono::steady_clock::now() >= FGraceEnd) {
+                FInterrupted = false;
+                if (gOverrun) gOverrun(FLimitMs);
+            }
+            continue;
+        }
         if (!FArmed) {
             FIdle = true;
             FWake.wait(lock);
@@ -55,6 +83,10 @@ void TScriptWatchdog::Loop()
             FFired = true;
             FArmed = false;
             FInterrupt();
+            if (gOverrun) {
+                FInterrupted = true;
+                FGraceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(gGraceMs);
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "scripting/QtScriptPrelude.h"
 #include "scripting/ScriptObjectFields.h"
 #include "scripting/ScriptUnits.h"
+#include "scripting/host/ScriptLimits.h"
 #include "support/Text.h"
 
 #include <QJSManagedValue>
@@ -69,13 +70,6 @@ std::vector<std::string> FunctionNames(const std::string& s)
     return names;
 }
 
-std::string TooLongMessage(int nMs)
-{
-    std::string sLimit = nMs % 1000 == 0 ? std::to_string(nMs / 1000) + " s"
-                                         : std::to_string(nMs) + " ms";
-    return "The script ran too long and was stopped (time limit " + sLimit + ")";
-}
-
 QString Q(const std::string& s)
 {
     return QString::fromStdString(s);
@@ -120,9 +114,10 @@ TQtSheetEngine::TQtSheetEngine()
     QJSValue fields = Engine.newArray();
     const auto& rows = ScriptObjectFieldRows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        QJSValue row = Engine.newArray(2);
+        QJSValue row = Engine.newArray(3);
         row.setProperty(0, Q(rows[i].Name));
         row.setProperty(1, static_cast<int>(i));
+        row.setProperty(2, rows[i].bImage);
         fields.setProperty(static_cast<quint32>(i), row);
     }
     QJSValue methods = Engine.newArray();
@@ -136,8 +131,8 @@ TQtSheetEngine::TQtSheetEngine()
     QJSValue prelude =
         Engine.evaluate(QString::fromUtf8(kScriptPrelude), QStringLiteral("folioforge-units"));
     if (!prelude.isCallable()) return;
-    FHelpers = prelude.call(
-        {Engine.globalObject(), Engine.newQObject(&FBridge), members, fields, methods});
+    FHelpers = prelude.call({Engine.globalObject(), Engine.newQObject(&FBridge), members, fields,
+                             methods, static_cast<double>(kMaxScriptImageBytes)});
     FReady = FHelpers.isObject() && !FHelpers.isError();
     if (!FReady) return;
     static const char* const kReserved[] = {
@@ -164,22 +159,20 @@ bool TQtSheetEngine::Call(const QJSValue& fn, const QJSValueList& args, int nTim
     QJSManagedValue m(fn, &Engine);
     result = m.call(args);
     const bool bError = Engine.hasError();
-    QJSValue err;
-    if (bError) err = Engine.catchError();
+    // The error is described while the limit still holds: reading a thrown value may run
+    // script code (a Proxy's traps), and that must not run unbounded.
+    if (bError) Describe(Engine.catchError(), f, sEvalCode);
     const bool bFired = FWatchdog.Disarm();
     if (bFired) {
         Engine.setInterrupted(false);
         DiceInterrupted = false;
         if (Engine.hasError()) Engine.catchError();
         f = TScriptFailure();
-        f.Message = TooLongMessage(nTimeLimitMs);
+        f.Message = TimeLimitMessage(nTimeLimitMs);
+        f.bTimeLimit = true;
         return false;
     }
-    if (bError) {
-        Describe(err, f, sEvalCode);
-        return false;
-    }
-    return true;
+    return !bError;
 }
 
 bool TQtSheetEngine::ToText(const QJSValue& r, int nTimeLimitMs, std::string& v,
@@ -217,18 +210,19 @@ bool TQtSheetEngine::ToText(const QJSValue& r, int nTimeLimitMs, std::string& v,
 void TQtSheetEngine::Describe(const QJSValue& err, TScriptFailure& f, const std::string& sEvalCode)
 {
     f = TScriptFailure();
-    if (err.isError() || !err.isObject())
-        f.Message = err.toString().toStdString();
-    else {
-        QJSValue msg = err.property(QStringLiteral("message"));
-        f.Message = msg.isString() ? msg.toString().toStdString() : err.toString().toStdString();
+    QJSValue d = FHelpers.property(QStringLiteral("describe")).call({err});
+    if (Engine.hasError()) Engine.catchError();
+    if (!d.isArray()) {
+        // The description itself failed (the limit passed, or the engine's stack ran out).
+        f.Message = "The script failed with a value that cannot be shown";
+        return;
     }
+    f.Message = d.property(0).toString().toStdString();
+    const QString sStack = d.property(1).toString();
     // The innermost frame in the sheet's code or in evaluated code tells the line.
     QString sFile;
     int nLine = 0;
-    const QStringList frames =
-        err.isObject() ? err.property(QStringLiteral("stack")).toString().split(QLatin1Char('\n'))
-                       : QStringList();
+    const QStringList frames = sStack.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (const QString& frame : frames) {
         const qsizetype at = frame.lastIndexOf(QLatin1Char('@'));
         const qsizetype colon = frame.lastIndexOf(QLatin1Char(':'));
@@ -240,9 +234,9 @@ void TQtSheetEngine::Describe(const QJSValue& err, TScriptFailure& f, const std:
             break;
         }
     }
-    if (sFile.isEmpty() && err.isObject()) {
-        sFile = err.property(QStringLiteral("fileName")).toString();
-        nLine = err.property(QStringLiteral("lineNumber")).toInt();
+    if (sFile.isEmpty()) {
+        sFile = d.property(2).toString();
+        nLine = d.property(3).toInt();
         if (!sFile.endsWith(kProgramFile) && sFile != QStringLiteral("eval code")) nLine = 0;
     }
     if (nLine <= 0) return;
@@ -279,7 +273,8 @@ bool TQtSheetEngine::IsExpression(const std::string& sSource)
     return b;
 }
 
-void TQtSheetEngine::Compile(const std::string& sCode, const std::vector<std::string>& sources)
+void TQtSheetEngine::Compile(const std::string& sCode, const std::vector<std::string>& sources,
+                             int nTimeLimitMs)
 {
     ++ProgramCompilations;
     FCode = sCode;
@@ -310,32 +305,112 @@ void TQtSheetEngine::Compile(const std::string& sCode, const std::vector<std::st
         return text;
     };
     FSources = sources;
-    QJSValue fn = Engine.evaluate(Q(build(FSources)), kProgramFile, 1);
+    FSourceIndex.clear();
+    FFactory = QJSValue();
+    // Code that closes the wrapper early would run outside it, before any limit: it must be a
+    // function body on its own before the wrapped program is evaluated at all.
+    if (!CheckSheetScript(sCode, nTimeLimitMs, FLoadFailure)) {
+        FLoadFailed = true;
+        return;
+    }
+    // Evaluating the wrapped program only makes a function; the limit holds all the same.
+    auto evaluate = [&](const std::string& sText, QJSValue& fn) {
+        FWatchdog.Arm(nTimeLimitMs);
+        fn = Engine.evaluate(Q(sText), kProgramFile, 1);
+        if (FWatchdog.Disarm()) {
+            Engine.setInterrupted(false);
+            if (Engine.hasError()) Engine.catchError();
+            FLoadFailure = TScriptFailure();
+            FLoadFailure.Message = TimeLimitMessage(nTimeLimitMs);
+            FLoadFailure.bTimeLimit = true;
+            return false;
+        }
+        return true;
+    };
+    QJSValue fn;
+    if (!evaluate(build(FSources), fn)) {
+        FLoadFailed = true;
+        return;
+    }
     if (fn.isError() && !FSources.empty()) {
         // A source that does not fit the code's mode (strict code) must not stop the code.
         FSources.clear();
-        fn = Engine.evaluate(Q(build(FSources)), kProgramFile, 1);
+        if (!evaluate(build(FSources), fn)) {
+            FLoadFailed = true;
+            return;
+        }
     }
-    FSourceIndex.clear();
     for (size_t k = 0; k < FSources.size(); ++k)
         FSourceIndex.emplace(FSources[k], static_cast<int>(k));
     if (Engine.hasError()) Engine.catchError();
     if (fn.isError() || !fn.isCallable()) {
         FLoadFailed = true;
         Describe(fn, FLoadFailure, std::string());
-        FFactory = QJSValue();
-        return;
-    }
-    // Code that closes the wrapper early would run outside it; it must be a function body.
-    QJSValue e = FHelpers.property(QStringLiteral("checkBody")).call({Q(sCode)});
-    if (!e.isNull()) {
-        FLoadFailed = true;
-        FLoadFailure = TScriptFailure();
-        FLoadFailure.Message = e.toString().toStdString();
-        FFactory = QJSValue();
         return;
     }
     FFactory = fn;
+}
+
+bool TQtSheetEngine::CheckSheetScript(const std::string& sCode, int nTimeLimitMs,
+                                      TScriptFailure& f)
+{
+    f = TScriptFailure();
+    if (!FReady) {
+        f.Message = "The script engine could not be set up";
+        return false;
+    }
+    QJSValue r;
+    if (!Call(FHelpers.property(QStringLiteral("checkBody")), {Q(sCode)}, nTimeLimitMs, r, f,
+              std::string()))
+        return false;
+    if (r.isNull()) return true;
+    // The engine's function constructor tells no place; parsing the code as a program that
+    // stops at its first statement does, and runs nothing of it.
+    f.Message = "SyntaxError: " + r.toString().toStdString();
+    DescribeSyntax("throw 0;\n" + sCode, nTimeLimitMs, f);
+    return false;
+}
+
+bool TQtSheetEngine::CheckFieldSource(const std::string& sSource, int nTimeLimitMs,
+                                      TScriptFailure& f)
+{
+    f = TScriptFailure();
+    if (!FReady) {
+        f.Message = "The script engine could not be set up";
+        return false;
+    }
+    if (IsExpression(sSource)) return true;
+    // Not an expression: the source runs as evaluated code, a program of its own.
+    f.Message = "SyntaxError: Parse error";
+    return DescribeSyntax("throw 0;\n" + sSource, nTimeLimitMs, f);
+}
+
+bool TQtSheetEngine::DescribeSyntax(const std::string& sProgram, int nTimeLimitMs,
+                                    TScriptFailure& f)
+{
+    FWatchdog.Arm(nTimeLimitMs);
+    QJSValue r = Engine.evaluate(Q(sProgram), QStringLiteral("syntax-check"), 0);
+    const bool bFired = FWatchdog.Disarm();
+    if (Engine.hasError()) Engine.catchError();
+    if (bFired) {
+        Engine.setInterrupted(false);
+        f.Message = TimeLimitMessage(nTimeLimitMs);
+        f.bTimeLimit = true;
+        return false;
+    }
+    // The program stopped at its first statement: it parsed.
+    if (r.isNumber()) return true;
+    if (!r.isError()) return false;
+    f.Message = r.toString().toStdString();
+    f.Line = r.property(QStringLiteral("lineNumber")).toInt();
+    const std::vector<std::string> lines = JsLines(sProgram);
+    if (f.Line >= 1 && static_cast<size_t>(f.Line) < lines.size()) {
+        f.LineText = lines[static_cast<size_t>(f.Line)];
+        f.bHasLineText = true;
+    } else {
+        f.Line = 0;
+    }
+    return false;
 }
 
 bool TQtSheetEngine::Activate(const std::vector<TScriptObjectEntry>& objects,
@@ -386,7 +461,7 @@ bool TQtSheetEngine::Activate(const std::vector<TScriptObjectEntry>& objects,
         if (seenSources.insert(s).second && IsExpression(s)) sources.push_back(s);
     if (bNewFields || !FFactory.isCallable() || FLoadFailed || sCode != FCode ||
         sources != FSources)
-        Compile(sCode, sources);
+        Compile(sCode, sources, nTimeLimitMs);
     if (FLoadFailed) return false;
 
     QJSValue inner, inst;

@@ -23,6 +23,7 @@ struct TScriptFailure
     int Line = 0; // as the engine counts, from 1; 0 when unknown
     std::string LineText;
     bool bHasLineText = false;
+    bool bTimeLimit = false; // stopped by the time limit
 };
 
 class TQtSheetEngine : public TScriptEngineState
@@ -42,6 +43,12 @@ public:
     bool Eval(const std::string& s, int nTimeLimitMs, std::string& v, TScriptFailure& f);
     bool EvalFunc(const std::string& s, int nTimeLimitMs, std::string& v, TScriptFailure& f);
 
+    // Syntax checks that run nothing: the sheet script as the body it becomes, and a field
+    // source's code (without "js:") as an expression or as evaluated code. False with the
+    // engine's message and, where it tells one, the line (counted from 1 in that code).
+    bool CheckSheetScript(const std::string& sCode, int nTimeLimitMs, TScriptFailure& f);
+    bool CheckFieldSource(const std::string& sSource, int nTimeLimitMs, TScriptFailure& f);
+
     // The global object could not be put back; the next host gets a new engine.
     bool Broken = false;
     // Counts, for tests and benchmarks.
@@ -55,7 +62,8 @@ private:
               TScriptFailure& f, const std::string& sEvalCode);
     bool ToText(const QJSValue& r, int nTimeLimitMs, std::string& v, TScriptFailure& f);
     void Describe(const QJSValue& err, TScriptFailure& f, const std::string& sEvalCode);
-    void Compile(const std::string& sCode, const std::vector<std::string>& sources);
+    void Compile(const std::string& sCode, const std::vector<std::string>& sources, int nTimeLimitMs);
+    bool DescribeSyntax(const std::string& sProgram, int nTimeLimitMs, TScriptFailure& f);
     bool IsExpression(const std::string& sSource);
 
     TScriptBridge FBridge;

@@ -1,8 +1,10 @@
 #include "support/Files.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -10,6 +12,56 @@
 #include <unistd.h>
 
 namespace ff {
+
+namespace {
+
+// Taken when the program starts: a temporary file last written before then cannot belong to a
+// save of this process, nor to one still running in another.
+const std::chrono::system_clock::time_point kProcessStart = std::chrono::system_clock::now();
+
+// ".NAME.tmp" followed by digits only: the names WriteFileAtomically gives its temporaries.
+bool IsOurTemporaryName(const std::string& sCandidate, const std::string& sPrefix)
+{
+    if (sCandidate.size() <= sPrefix.size() || sCandidate.compare(0, sPrefix.size(), sPrefix) != 0)
+        return false;
+    return sCandidate.find_first_not_of("0123456789", sPrefix.size()) == std::string::npos;
+}
+
+// Puts the folder's entry for a renamed file on the disk too, so that a crash after the save
+// finds the new file under its name. Best effort: some file systems refuse to sync a folder.
+void SyncFolder(const std::string& sDir)
+{
+    const int fd = ::open(sDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+int RemoveStaleTemporaries(const std::string& sFile)
+{
+    std::string sDir = ExtractFileDir(sFile);
+    if (sDir.empty()) sDir = ".";
+    const std::string sPrefix = "." + ExtractFileName(sFile) + ".tmp";
+    const auto tStart = std::chrono::system_clock::to_time_t(kProcessStart);
+    int nRemoved = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(sDir, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string sName = it->path().filename().string();
+        if (!IsOurTemporaryName(sName, sPrefix)) continue;
+        const std::string sPath = JoinPath(sDir, sName);
+        // Only plain files of this user that no running save can still be writing; a link is
+        // never followed.
+        struct stat st;
+        if (::lstat(sPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            st.st_mtime >= tStart)
+            continue;
+        if (::unlink(sPath.c_str()) == 0) ++nRemoved;
+    }
+    return nRemoved;
+}
 
 std::optional<std::string> ReadFileBytes(const std::string& sFile)
 {
@@ -42,6 +94,8 @@ bool WriteFileAtomically(const std::string& sTarget, const std::string& sBytes, 
         sError = "\"" + sFile + "\" is read-only";
         return false;
     }
+    // Saves that were killed before their rename left their temporaries behind.
+    RemoveStaleTemporaries(sFile);
     std::random_device rd;
     std::string sTemp = JoinPath(sDir.empty() ? "." : sDir,
                                  "." + ExtractFileName(sFile) + ".tmp" + std::to_string(rd()));
@@ -68,6 +122,7 @@ bool WriteFileAtomically(const std::string& sTarget, const std::string& sBytes, 
         sError = "cannot replace \"" + sFile + "\": " + std::strerror(nErr);
         return false;
     }
+    SyncFolder(sDir.empty() ? "." : sDir);
     return true;
 }
 

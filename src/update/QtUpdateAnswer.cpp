@@ -66,6 +66,7 @@ bool ReadUpdateAnswer(const QByteArray& baAnswer, TUpdateOffer& offer, QString& 
     offer.Notes = MemberText(o, "Notes");
     offer.File = MemberText(o, "File");
     offer.Size = MemberSize(o, "Size");
+    offer.Signature = MemberText(o, "Signature");
     return true;
 }
 

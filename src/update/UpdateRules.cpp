@@ -180,6 +180,15 @@ std::int64_t UpdateDownloadLimit(std::int32_t nOfferedSize)
     return std::min(kUpdateDownloadMaxBytes, nOffered + nMargin);
 }
 
+std::int64_t UpdateDownloadDeadlineMs(std::int32_t nOfferedSize)
+{
+    constexpr std::int64_t kFloorMs = 2 * 60 * 1000;
+    constexpr std::int64_t kUnknownSizeMs = 60 * 60 * 1000;
+    constexpr std::int64_t kSlowestBytesPerSecond = 16 * 1024;
+    if (nOfferedSize <= 0) return kUnknownSizeMs;
+    return std::max(kFloorMs, std::int64_t(nOfferedSize) * 1000 / kSlowestBytesPerSecond);
+}
+
 int DownloadPercent(std::int64_t nPart, std::int64_t nTotal)
 {
     if (nTotal <= 0 || nPart <= 0) return 0;

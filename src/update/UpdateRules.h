@@ -26,6 +26,7 @@ struct TUpdateOffer
     std::string Notes;
     std::string File;
     std::int32_t Size = 0;
+    std::string Signature; // Ed25519 over the installer's bytes, base64; empty when unsigned
 };
 
 // The offered build is newer only when it is greater than ours as plain text, code unit by
@@ -72,6 +73,12 @@ inline constexpr std::int64_t kUpdateCheckMaxBytes = 1 << 20;
 // more than 1 GiB.
 inline constexpr std::int64_t kUpdateDownloadMaxBytes = std::int64_t(1) << 30;
 std::int64_t UpdateDownloadLimit(std::int32_t nOfferedSize);
+
+// How long a whole request may take, however steadily its bytes trickle in: a check 30
+// seconds; a download 2 minutes, or longer for a large installer (the offered size at 16 KiB
+// a second), or an hour when no size is offered.
+inline constexpr int kUpdateCheckDeadlineMs = 30 * 1000;
+std::int64_t UpdateDownloadDeadlineMs(std::int32_t nOfferedSize);
 
 // Progress in percent, rounded; 0 while the total is unknown.
 int DownloadPercent(std::int64_t nPart, std::int64_t nTotal);

@@ -1,28 +1,35 @@
 #include "viewer/FieldEditor.h"
 
 #include "model/ClassCharSheet.h"
+#include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/objects/ObjectRendering.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace ff {
 
 namespace {
 
-QFont FieldFont(const TCSObject& o, double dPixelsPerInch)
+// The font the page draws the field's text in at its scale, so the editor's text lies on it.
+QFont FieldFont(const TCSObject& o, double dPixelsPerInch, const QWidget* w)
 {
-    QFont f(QString::fromStdString(o.FFontName.empty() ? CS_BASE_FONT : o.FFontName));
-    // Points to pixels of the page as drawn, so the editor matches the text under it.
-    f.setPixelSize(std::max(1, static_cast<int>(o.FFontSize / 72.0 * dPixelsPerInch + 0.5)));
-    f.setBold(o.FFontBold);
-    f.setItalic(o.FFontItalic);
-    f.setUnderline(o.FFontUnderline);
-    return f;
+    TDevFont f;
+    f.Family = TQtGraphicsDevice::ResolvedFamily(o.FFontName);
+    f.PixelSize = std::max(1.0f, render::FontPixels(o, dPixelsPerInch));
+    f.Bold = o.FFontBold;
+    f.Italic = o.FFontItalic;
+    QFont font = TQtGraphicsDevice::MakeFont(f, w);
+    font.setUnderline(o.FFontUnderline);
+    return font;
 }
 
 Qt::Alignment FieldAlignment(const TCSObject& o)
@@ -45,7 +52,7 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    const QFont font = FieldFont(o, dPixelsPerInch);
+    const QFont font = FieldFont(o, dPixelsPerInch, this);
     const QString sText = QString::fromStdString(o.FText);
     QWidget* input = nullptr;
     if (!o.FList.empty()) {
@@ -68,8 +75,11 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
         input = FList;
     } else if (o.FSingleLine) {
         FLine = new QLineEdit(sText, this);
-        FLine->setAlignment(FieldAlignment(o));
+        // Text from the top-left corner, as the page draws it: the line edit keeps 2 pixels
+        // beside and 1 above its text, which the margins take back.
+        FLine->setAlignment(FieldAlignment(o) | Qt::AlignTop);
         FLine->setFrame(false);
+        FLine->setTextMargins(-2, -1, -2, 0);
         FLine->selectAll();
         input = FLine;
     } else {
@@ -77,9 +87,17 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
         FMemo->setPlainText(QString::fromStdString(o.FText).replace("\r\n", "\n"));
         FMemo->setFrameShape(QFrame::NoFrame);
         FMemo->setTabChangesFocus(true);
+        // Lines from the top-left corner, wrapped at the box's width as the page wraps them;
+        // no scroll bar takes a share of that width (the text still scrolls with the cursor
+        // and the wheel).
+        FMemo->document()->setDocumentMargin(0);
+        FMemo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        FMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         input = FMemo;
     }
     input->setFont(font);
+    FPixelsPerInch = dPixelsPerInch;
     input->installEventFilter(this);
     if (FList && FList->lineEdit()) FList->lineEdit()->installEventFilter(this);
     layout->addWidget(input);
@@ -93,6 +111,18 @@ QWidget* TFieldEditor::Input() const
     if (FList) return FList;
     if (FLine) return FLine;
     return FMemo;
+}
+
+void TFieldEditor::SetPixelsPerInch(double dPixelsPerInch)
+{
+    if (dPixelsPerInch == FPixelsPerInch) return;
+    FPixelsPerInch = dPixelsPerInch;
+    Input()->setFont(FieldFont(FObject, dPixelsPerInch, this));
+}
+
+int TFieldEditor::LineHeight() const
+{
+    return int(std::ceil(QFontMetricsF(Input()->font()).height()));
 }
 
 QString TFieldEditor::Text() const

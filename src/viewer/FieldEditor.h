@@ -27,6 +27,10 @@ public:
     void SetText(const QString& s);
     // The widget that takes the keys (line edit, text editor or list).
     QWidget* Input() const;
+    // A new scale of the page (a zoom): the font follows; text, cursor and undo stay.
+    void SetPixelsPerInch(double dPixelsPerInch);
+    // The height of one text line in the field's font, in screen pixels.
+    int LineHeight() const;
     QComboBox* List() const { return FList; }
     QLineEdit* Line() const { return FLine; }
     QPlainTextEdit* Memo() const { return FMemo; }
@@ -49,6 +53,7 @@ private:
     QLineEdit* FLine = nullptr;
     QPlainTextEdit* FMemo = nullptr;
     QComboBox* FList = nullptr;
+    double FPixelsPerInch = 0;
 };
 
 } // namespace ff

@@ -2,10 +2,12 @@
 
 #include "model/ClassCharSheet.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "rendering/objects/ObjectRendering.h"
 #include "support/Files.h"
 #include "viewer/FieldEditor.h"
 #include "viewer/ViewerDocument.h"
 #include "widgets/modal/ModalHook.h"
+#include "widgets/zoom/ZoomLevels.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -49,7 +51,7 @@ TViewerPageView::TViewerPageView(TViewerDocument& doc, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     connect(qApp, &QApplication::focusChanged, this, &TViewerPageView::FocusChanged);
-    Render();
+    UpdatePageSize();
 }
 
 TViewerPageView::~TViewerPageView() = default;
@@ -59,56 +61,83 @@ TFieldEditor* TViewerPageView::Editor() const
     return FEditor;
 }
 
+TViewScale TViewerPageView::View() const
+{
+    return {FZoom, devicePixelRatioF()};
+}
+
 double TViewerPageView::PixelsPerInch() const
 {
-    return CS_DPI * FZoom;
+    return View().ScreenPixelsPerInch();
 }
 
 void TViewerPageView::SetZoom(double dZoom)
 {
-    dZoom = std::clamp(dZoom, 0.25, 4.0);
+    dZoom = ClampZoom(dZoom);
     if (dZoom == FZoom) return;
-    // The editor follows the field; its font size changes with the page's.
-    const bool bEditing = FEditor != nullptr;
-    TCSObject* o = bEditing ? &FEditor->Object() : nullptr;
-    QString sText = bEditing ? FEditor->Text() : QString();
-    if (bEditing) CancelEdit();
     FZoom = dZoom;
-    Render();
-    update();
-    if (o && BeginEdit(o)) FEditor->SetText(sText);
+    Refresh();
+    // An open editor follows its field with everything typed so far.
+    if (FEditor) PlaceEditor();
+    emit ZoomChanged(FZoom);
 }
 
 void TViewerPageView::Refresh()
 {
-    Render();
+    UpdatePageSize();
+    FImageValid = false;
     update();
 }
 
-void TViewerPageView::Render()
+void TViewerPageView::UpdatePageSize()
 {
     const TCharacterSheet& sh = FDoc.Sheet();
-    const double dpr = devicePixelRatioF();
-    const double dDevicePpi = PixelsPerInch() * dpr;
+    const TViewScale view = View();
+    const double dpr = view.PixelRatio();
+    const double dDevicePpi = view.DevicePixelsPerInch();
     const double w = std::round(sh.Width * dDevicePpi), h = std::round(sh.Height * dDevicePpi);
     if (!(w >= 1 && h >= 1 && w * h <= kMaxPagePixels)) {
-        FImage = QImage();
+        FPageSize = QSize();
         setFixedSize(1, 1);
         return;
     }
-    if (FImage.width() != int(w) || FImage.height() != int(h))
-        FImage = QImage(int(w), int(h), QImage::Format_ARGB32_Premultiplied);
-    FImage.setDevicePixelRatio(1);
-    FImage.fill(Qt::white);
-    {
-        // Viewer mode: the page without grid or margin frame, drawn at the screen's own
-        // resolution so that text stays crisp on high-DPI screens.
-        QPainter p(&FImage);
-        TQtGraphicsDevice dev(p, dDevicePpi, dDevicePpi);
-        FDoc.Sheet().DrawPage(dev);
-    }
-    FImage.setDevicePixelRatio(dpr);
+    FPageSize = QSize(int(w), int(h));
     setFixedSize(QSize(int(std::round(w / dpr)), int(std::round(h / dpr))));
+}
+
+QImage TViewerPageView::PageImage(const QRect& area) const
+{
+    QImage img;
+    DrawArea(img, area.isNull() ? QRect(QPoint(0, 0), FPageSize) : area);
+    return img;
+}
+
+void TViewerPageView::DrawArea(QImage& img, const QRect& area) const
+{
+    const QRect r = area & QRect({0, 0}, FPageSize);
+    if (r.isEmpty()) {
+        img = QImage();
+        return;
+    }
+    // The same buffer from one zoom step to the next: a new one of tens of megabytes costs
+    // more than drawing into it.
+    if (img.size() != r.size() || img.format() != QImage::Format_ARGB32_Premultiplied)
+        img = QImage(r.size(), QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(1);
+    img.fill(Qt::white);
+    const TViewScale view = View();
+    const double dDevicePpi = view.DevicePixelsPerInch();
+    {
+        // Viewer mode: the page without grid or margin frame, drawn at the zoom and the
+        // screen's own resolution so that text stays crisp at any size. Objects outside the
+        // area cost their layout only: the painter clips their pixels.
+        QPainter p(&img);
+        p.translate(-r.topLeft());
+        p.setClipRect(r);
+        TQtGraphicsDevice dev(p, dDevicePpi, dDevicePpi);
+        FDoc.Sheet().DrawPage(dev, view);
+    }
+    img.setDevicePixelRatio(view.PixelRatio());
 }
 
 void TViewerPageView::DocumentReplaced()
@@ -148,15 +177,34 @@ QRect TViewerPageView::FieldRect(const TCSObject& o) const
                  QPoint(int(std::ceil(rr)) - 1, int(std::ceil(b)) - 1));
 }
 
+QRect TViewerPageView::EditorRect(const TCSObject& o, int nLineHeight) const
+{
+    // The page draws at device pixels; the editor is placed in screen pixels.
+    const TViewScale view = View();
+    const double dpr = view.PixelRatio();
+    const render::TEditFieldPlaces places = render::EditFieldPlaces(o, view.DevicePixelsPerInch());
+    const TRect& b = places.Band;
+    const double l = std::min(b.Left, b.Right) / dpr, r = std::max(b.Left, b.Right) / dpr;
+    double t = std::min(b.Top, b.Bottom) / dpr, bottom = std::max(b.Top, b.Bottom) / dpr;
+    // A single line, or a box too small for one: at least a line of the font, from the top.
+    if (o.FSingleLine || bottom - t < nLineHeight) {
+        t = std::min(places.Text.Top, places.Text.Bottom) / dpr;
+        bottom = std::max(bottom, t + nLineHeight);
+    }
+    const int L = int(std::floor(l)), T = int(std::floor(t));
+    return QRect(L, T, std::max(int(std::ceil(r)) - L, 1), std::max(int(std::ceil(bottom)) - T, 1));
+}
+
 TCSObject* TViewerPageView::FillableAt(const QPoint& p) const
 {
     TCharacterSheetPage* page = FDoc.Sheet().GetCurrentPage();
     if (!page) return nullptr;
-    const double d = PixelsPerInch();
-    const double x = p.x() / d, y = p.y() / d, t = kHitTolerancePx / d;
+    const TViewScale view = View();
+    const TPointF at = view.ToSheet(p.x(), p.y());
+    const double t = view.ToInches(kHitTolerancePx);
     for (auto it = page->Objects.rbegin(); it != page->Objects.rend(); ++it) {
         TCSObject* o = it->get();
-        if (TViewerDocument::IsFillable(*o) && o->ClickedOn(x, y, t)) return o;
+        if (TViewerDocument::IsFillable(*o) && o->ClickedOn(at.X, at.Y, t)) return o;
     }
     return nullptr;
 }
@@ -204,14 +252,7 @@ bool TViewerPageView::BeginEdit(TCSObject* o)
     if (nPage != FDoc.Sheet().CurrentPage) ShowPage(nPage);
     FFocused = o;
     FEditor = new TFieldEditor(FDoc.Sheet(), *o, PixelsPerInch(), this);
-    QRect r = FieldRect(*o);
-    // A box drawn smaller than a line of its font still gets a usable editor.
-    const int nMinHeight = FEditor->Input()->sizeHint().height();
-    if (o->FSingleLine || !o->FList.empty()) {
-        if (r.height() < nMinHeight) r.setHeight(nMinHeight);
-    }
-    r.setWidth(std::max(r.width(), 24));
-    FEditor->setGeometry(r);
+    PlaceEditor();
     connect(FEditor, &TFieldEditor::CommitRequested, this, [this] { CommitEdit(); });
     connect(FEditor, &TFieldEditor::CancelRequested, this, [this] { CancelEdit(); });
     connect(FEditor, &TFieldEditor::TabRequested, this, [this](bool b) { MoveFocus(b); });
@@ -220,6 +261,17 @@ bool TViewerPageView::BeginEdit(TCSObject* o)
     FEditor->setFocus(Qt::OtherFocusReason);
     emit StatusMessage(QString());
     return true;
+}
+
+void TViewerPageView::PlaceEditor()
+{
+    FEditor->SetPixelsPerInch(PixelsPerInch());
+    // Over the drawn field, its text where the page draws it; a list keeps the height of its
+    // drop-down button, and a very narrow box still gets a usable editor.
+    QRect r = EditorRect(FEditor->Object(), FEditor->LineHeight());
+    if (FEditor->List()) r.setHeight(std::max(r.height(), FEditor->Input()->sizeHint().height()));
+    r.setWidth(std::max(r.width(), 24));
+    FEditor->setGeometry(r);
 }
 
 bool TViewerPageView::CommitEdit()
@@ -326,12 +378,35 @@ void TViewerPageView::FocusChanged(QWidget*, QWidget* now)
     CommitEdit();
 }
 
-void TViewerPageView::paintEvent(QPaintEvent*)
+void TViewerPageView::paintEvent(QPaintEvent* e)
 {
-    if (FImage.devicePixelRatio() != devicePixelRatioF()) Render();
+    const double dpr = devicePixelRatioF();
+    if (FImageRatio != dpr) {
+        // Moved to a screen of another pixel ratio.
+        UpdatePageSize();
+        FImageValid = false;
+        FImageRatio = dpr;
+    }
+    // Only the part of the page that shows is drawn, with a quarter of a view more on each
+    // side so that scrolling a little reuses it: a whole page at 400 % would take hundreds of
+    // megabytes and most of a zoom step's time.
+    auto toDevice = [dpr](const QRect& r) {
+        return QRectF(QPointF(r.topLeft()) * dpr, QSizeF(r.size()) * dpr).toAlignedRect();
+    };
+    const QRect page({0, 0}, FPageSize);
+    const QRect visible = visibleRegion().boundingRect();
+    const QRect need = toDevice(visible.isEmpty() ? e->rect() : e->rect() & visible) & page;
+    if (!FImageValid || !FImageArea.contains(need)) {
+        QRect shown = visible.isEmpty() ? e->rect() : visible;
+        shown.adjust(-shown.width() / 4, -shown.height() / 4, shown.width() / 4,
+                     shown.height() / 4);
+        FImageArea = toDevice(shown) & page;
+        DrawArea(FImage, FImageArea);
+        FImageValid = true;
+    }
     QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(QPoint(0, 0), FImage);
+    p.fillRect(e->rect(), Qt::white);
+    p.drawImage(QPointF(FImageArea.topLeft()) / dpr, FImage);
     if (FFocused && !FEditor && hasFocus() && FDoc.PageOf(FFocused) == FDoc.Sheet().CurrentPage) {
         QPen pen(QColor(0, 90, 200), 1.5, Qt::DashLine);
         p.setPen(pen);

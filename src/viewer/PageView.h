@@ -3,6 +3,8 @@
 // by mouse and keyboard: in-place editors for edit fields, check boxes, image choice, buttons.
 #pragma once
 
+#include "model/ViewScale.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -21,10 +23,17 @@ public:
     TViewerPageView(TViewerDocument& doc, QWidget* parent = nullptr);
     ~TViewerPageView() override;
 
+    TViewerDocument& Document() const { return FDoc; }
     double Zoom() const { return FZoom; }
+    // Draws the page at the zoom (kept within MinZoom..MaxZoom); an open editor follows.
     void SetZoom(double dZoom);
+    // The zoom and the screen's device pixel ratio the page is drawn at.
+    TViewScale View() const;
     // Screen pixels (device-independent) per inch of the page.
     double PixelsPerInch() const;
+    // The page, or the part of it in area (device pixels of the whole page), drawn anew as the
+    // view draws it, at the device pixel ratio. The view itself draws only what shows.
+    QImage PageImage(const QRect& area = QRect()) const;
 
     // Draws the current page again (after any change of the document).
     void Refresh();
@@ -32,7 +41,11 @@ public:
     void DocumentReplaced();
     void ShowPage(int nPage);
 
+    // The object's box on screen (P0 to P2, normalised).
     QRect FieldRect(const TCSObject& o) const;
+    // Where an edit field's editor goes: over the drawn highlight band, at least one text line
+    // of its font high, so that its text sits where the page draws it.
+    QRect EditorRect(const TCSObject& o, int nLineHeight) const;
     // The top-most fillable object of the current page under p, or null.
     TCSObject* FillableAt(const QPoint& p) const;
 
@@ -55,6 +68,7 @@ public:
     static QString DefaultChooseImageFile(QWidget* parent);
 
 signals:
+    void ZoomChanged(double dZoom);
     void PageShown(int nPage);
     void DocumentChanged();
     void StatusMessage(const QString& s);
@@ -69,7 +83,12 @@ protected:
     bool focusNextPrevChild(bool bNext) override;
 
 private:
-    void Render();
+    // The widget takes the page's size at the zoom (1 x 1 for a page that cannot be drawn).
+    void UpdatePageSize();
+    // Draws the part of the page in area (device pixels) into img, reusing its buffer.
+    void DrawArea(QImage& img, const QRect& area) const;
+    // Puts the open editor over its field at the current scale, in the font of that scale.
+    void PlaceEditor();
     void SetHover(TCSObject* o);
     void ChooseImage(TCSObject* o);
     void FocusChanged(QWidget* old, QWidget* now);
@@ -77,7 +96,11 @@ private:
 
     TViewerDocument& FDoc;
     double FZoom = 1.0;
-    QImage FImage;
+    QSize FPageSize; // device pixels; empty when the page cannot be drawn
+    QImage FImage;   // the part of the page in FImageArea, as last drawn
+    QRect FImageArea;
+    bool FImageValid = false;
+    double FImageRatio = 0;
     TCSObject* FFocused = nullptr;
     TCSObject* FHover = nullptr;
     TCSObject* FPressed = nullptr;

@@ -2,7 +2,7 @@
 
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
-#include "scripting/QtScriptEngine.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
 #include "viewer/ViewerMain.h"
@@ -89,7 +89,8 @@ int RunViewer(int argc, char** argv)
     CS_DPI = 96;
     InstallQtImageCodec();
     InstallQtGraphicsDevice();
-    InstallQtScriptEngine();
+    // Sheet scripts run in a worker process of their own for each character.
+    InstallScriptWorker();
     TMessageBoxSink sink;
     SetMessageSink(&sink);
 

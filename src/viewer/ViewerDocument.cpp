@@ -1,5 +1,7 @@
 #include "viewer/ViewerDocument.h"
 
+#include "scripting/host/ScriptRunner.h"
+
 #include <algorithm>
 
 namespace ff {
@@ -15,6 +17,8 @@ TViewerDocument::TViewerDocument() : FSheet(std::make_unique<TCharacterSheet>())
 {
     FSheet->DesignMode = false;
     FSheet->ShowFields = true;
+    // The on-load event runs once the character is complete and, in the window, shown.
+    FSheet->DeferLoadEvent = true;
 }
 
 void TViewerDocument::SetDefinitionRoot(const std::string& sDir)
@@ -22,32 +26,58 @@ void TViewerDocument::SetDefinitionRoot(const std::string& sDir)
     FSheet->DefinitionRootDirectory = sDir;
 }
 
-void TViewerDocument::Reset()
+void TViewerDocument::Reset(bool bDeferScripts)
 {
     FUndo.clear();
     FSheet->CurrentPage = FSheet->Pages.empty() ? -1 : 0;
-    UpdateFields();
     FSheet->Modified = false;
+    // The worker starts now, while the window shows the character.
+    if (TScriptRunner* r = GetScriptRunner()) r->Prepare(*FSheet);
+    FScriptsPending = true;
+    if (!bDeferScripts) RunPendingScripts();
 }
 
-bool TViewerDocument::NewCharacter(const std::string& sDefinition, std::string* psError)
+bool TViewerDocument::RunPendingScripts()
 {
-    if (!FSheet->LoadFromFile(sDefinition, psError)) return false;
-    FSheet->DataFile.clear();
-    Reset();
+    if (!FScriptsPending) return false;
+    FScriptsPending = false;
+    const bool bModified = FSheet->Modified;
+    FSheet->RunOnLoadEvent();
+    UpdateFields();
+    FSheet->Modified = bModified;
+    ReportScriptStops();
     return true;
 }
 
-bool TViewerDocument::OpenCharacter(const std::string& sFile, std::string* psError)
+void TViewerDocument::ReportScriptStops()
+{
+    const std::string s = TakeScriptStopNote();
+    if (!s.empty() && OnScriptStopped) OnScriptStopped(s);
+}
+
+bool TViewerDocument::NewCharacter(const std::string& sDefinition, std::string* psError,
+                                   bool bDeferScripts)
+{
+    if (!FSheet->LoadFromFile(sDefinition, psError)) return false;
+    FSheet->DataFile.clear();
+    Reset(bDeferScripts);
+    return true;
+}
+
+bool TViewerDocument::OpenCharacter(const std::string& sFile, std::string* psError,
+                                    bool bDeferScripts)
 {
     if (!FSheet->LoadDataFromFile(sFile, psError)) return false;
-    Reset();
+    Reset(bDeferScripts);
     return true;
 }
 
 bool TViewerDocument::SaveCharacter(const std::string& sFile, std::string* psError)
 {
-    return FSheet->SaveDataToFile(sFile, psError);
+    RunPendingScripts();
+    const bool bOk = FSheet->SaveDataToFile(sFile, psError);
+    ReportScriptStops();
+    return bOk;
 }
 
 void TViewerDocument::UpdateFields()
@@ -73,10 +103,12 @@ void TViewerDocument::Changed()
 {
     FSheet->Modified = true;
     UpdateFields();
+    ReportScriptStops();
 }
 
 bool TViewerDocument::SetFieldText(TCSObject* o, const std::string& sText)
 {
+    RunPendingScripts();
     if (!o || o->FText == sText) return false;
     PushUndo(o, false);
     o->FText = sText;
@@ -86,6 +118,7 @@ bool TViewerDocument::SetFieldText(TCSObject* o, const std::string& sText)
 
 bool TViewerDocument::ToggleCheckBox(TCSObject* o)
 {
+    RunPendingScripts();
     if (!o || o->FTypeID != CS_CHECKBOX) return false;
     PushUndo(o, false);
     o->SetChecked(!o->GetChecked());
@@ -95,6 +128,7 @@ bool TViewerDocument::ToggleCheckBox(TCSObject* o)
 
 bool TViewerDocument::SetFieldImage(TCSObject* o, const std::string& sImageBytes)
 {
+    RunPendingScripts();
     if (!o || o->FTypeID != CS_IMAGESELECT) return false;
     if (o->Image && o->Image->Bytes() == sImageBytes) return false;
     PushUndo(o, true);
@@ -106,6 +140,7 @@ bool TViewerDocument::SetFieldImage(TCSObject* o, const std::string& sImageBytes
 
 void TViewerDocument::ClickButton(TCSObject* o)
 {
+    RunPendingScripts();
     if (!o || o->FTypeID != CS_BUTTON) return;
     FSheet->RunButtonClick(o);
     // A button's script may change any field; there is no cheap way to tell.
@@ -114,6 +149,7 @@ void TViewerDocument::ClickButton(TCSObject* o)
 
 TCSObject* TViewerDocument::Undo()
 {
+    RunPendingScripts();
     if (FUndo.empty()) return nullptr;
     TUndoStep step = std::move(FUndo.back());
     FUndo.pop_back();

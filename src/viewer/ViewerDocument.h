@@ -5,6 +5,7 @@
 
 #include "model/ClassCharSheet.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,11 +23,24 @@ public:
     // The folder installed definitions are looked up in (ends in "/" when not empty).
     void SetDefinitionRoot(const std::string& sDir);
 
-    // A new character from a sheet definition; on failure the open character stays.
-    bool NewCharacter(const std::string& sDefinition, std::string* psError);
-    // Opens a character file; on failure the open character stays.
-    bool OpenCharacter(const std::string& sFile, std::string* psError);
+    // A new character from a sheet definition; on failure the open character stays. The sheet's
+    // script worker starts at once; its on-load event and the first field update run before
+    // this returns, or, with bDeferScripts, when RunPendingScripts is called (the window calls
+    // it once it shows the character) or before the first change, whichever comes first.
+    bool NewCharacter(const std::string& sDefinition, std::string* psError,
+                      bool bDeferScripts = false);
+    // Opens a character file; on failure the open character stays. As NewCharacter.
+    bool OpenCharacter(const std::string& sFile, std::string* psError, bool bDeferScripts = false);
     bool SaveCharacter(const std::string& sFile, std::string* psError);
+
+    // Runs the on-load event and the field update a deferred opening left; false when none
+    // were left.
+    bool RunPendingScripts();
+    bool ScriptsPending() const { return FScriptsPending; }
+
+    // Told which script operation a limit stopped and why, once for each stop (the viewer
+    // shows it in its status bar; the log has the details).
+    std::function<void(const std::string&)> OnScriptStopped;
 
     bool Modified() const { return FSheet->Modified; }
     // The character file, empty for a new character.
@@ -66,10 +80,12 @@ private:
     };
     void PushUndo(TCSObject* o, bool bImage);
     void Changed();
-    void Reset();
+    void Reset(bool bDeferScripts);
+    void ReportScriptStops();
 
     std::unique_ptr<TCharacterSheet> FSheet;
     std::vector<TUndoStep> FUndo;
+    bool FScriptsPending = false;
 };
 
 // Keyboard order of fillable objects on one page: rows from top to bottom, left to right within

@@ -5,10 +5,12 @@
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
 #include "viewer/PageView.h"
+#include "viewer/ViewerZoom.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/print/PrintSheetForm.h"
 #include "widgets/script/KELDScripterDebug.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/zoom/ZoomBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,10 +18,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -33,7 +37,6 @@ const char* const kOpenFilter =
     "Characters and Sheets (*.chr *.csd);;Characters (*.chr);;Character Sheet Definitions "
     "(*.csd);;All Files (*)";
 const char* const kSaveQuestion = "This character has changed.  Save changes?";
-constexpr double kZoomStep = 1.25;
 
 bool HasCharacterSignature(const std::string& sFile)
 {
@@ -68,6 +71,8 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     setCentralWidget(central);
     FStatus = new QLabel(this);
     statusBar()->addWidget(FStatus, 1);
+    FZoomBox = new TZoomBox(this);
+    statusBar()->addPermanentWidget(FZoomBox);
 
     connect(FTabs, &QTabBar::currentChanged, this, [this](int n) {
         if (!FSyncingTabs) FView->ShowPage(n);
@@ -79,7 +84,11 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     });
     connect(FView, &TViewerPageView::DocumentChanged, this, [this] { UpdateCaption(); });
     connect(FView, &TViewerPageView::StatusMessage, FStatus, &QLabel::setText);
+    // A script operation that a limit stopped: the log has the details.
+    FDoc.OnScriptStopped = [this](const std::string& s) { FStatus->setText(QString::fromStdString(s)); };
 
+    FZoom = new TViewerZoom(*FView, *FScroll, *FZoomBox, FEnv.MRUIniFile, this);
+    FView->SetZoom(FZoom->SavedZoom());
     CreateMenus();
     FMRU.Application = "Quillbox";
     FMRU.UseRegistry = FEnv.MRUIniFile.empty();
@@ -90,7 +99,9 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     FMRU.MenuItem3 = FMRUItems[2];
     FMRU.Divider = FMRUDivider;
     FMRU.Load();
-    resize(900, 1000);
+    // Never larger than the screen: on a high-resolution screen scaled by 2 a 1000-pixel
+    // window would not fit a 1080-pixel display.
+    resize(QSize(900, 1000).boundedTo(screen()->availableGeometry().size()));
     SyncTabs();
     UpdateCaption();
 }
@@ -131,6 +142,7 @@ void TfrmViewerMain::CreateMenus()
     view->addAction("Zoom &Out", QKeySequence::ZoomOut, this, [this] { ZoomOut(); });
     view->addAction("&Actual Size", QKeySequence("Ctrl+0"), this, [this] { ActualSize(); });
     view->addAction("Fit &Width", QKeySequence("Ctrl+1"), this, [this] { FitWidth(); });
+    view->addAction("Fit &Page", QKeySequence("Ctrl+2"), this, [this] { FitPage(); });
     view->addSeparator();
     view->addAction("Scripting &Debug Log", this, [this] {
         if (TfrmKELDScripterDebug* log = ScriptDebugWindow()) {
@@ -189,7 +201,7 @@ bool TfrmViewerMain::OpenFile(const std::string& sFile, bool bAddToRecent)
     // Without a sheet directory, definitions are looked for beside the character.
     if (FSheetPath.empty()) FDoc.SetDefinitionRoot(IncludeTrailingSlash(ExtractFileDir(sFile)));
     std::string sError;
-    if (!FDoc.OpenCharacter(sFile, &sError)) {
+    if (!FDoc.OpenCharacter(sFile, &sError, true)) {
         ShowError(QString::fromStdString(sError));
         return false;
     }
@@ -200,7 +212,7 @@ bool TfrmViewerMain::OpenFile(const std::string& sFile, bool bAddToRecent)
 bool TfrmViewerMain::NewCharacter(const std::string& sDefinition, bool bAddToRecent)
 {
     std::string sError;
-    if (!FDoc.NewCharacter(sDefinition, &sError)) {
+    if (!FDoc.NewCharacter(sDefinition, &sError, true)) {
         ShowError(QString::fromStdString(sError));
         return false;
     }
@@ -217,6 +229,13 @@ void TfrmViewerMain::AfterDocumentLoaded(bool bAddToRecent)
     FScroll->verticalScrollBar()->setValue(0);
     if (bAddToRecent) AddRecent(FDoc.DataFile());
     FView->setFocus();
+    // The sheet's scripts run once the character is on screen; the worker started meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        if (FDoc.RunPendingScripts()) {
+            FView->Refresh();
+            UpdateCaption();
+        }
+    });
 }
 
 void TfrmViewerMain::AddRecent(const std::string& sFile)
@@ -369,24 +388,27 @@ void TfrmViewerMain::Undo()
 
 void TfrmViewerMain::ZoomIn()
 {
-    FView->SetZoom(FView->Zoom() * kZoomStep);
+    FZoom->ZoomIn();
 }
 
 void TfrmViewerMain::ZoomOut()
 {
-    FView->SetZoom(FView->Zoom() / kZoomStep);
+    FZoom->ZoomOut();
 }
 
 void TfrmViewerMain::ActualSize()
 {
-    FView->SetZoom(1.0);
+    FZoom->ActualSize();
 }
 
 void TfrmViewerMain::FitWidth()
 {
-    const double dPageWidth = FDoc.Sheet().Width * CS_DPI;
-    const int nAvailable = FScroll->viewport()->width() - 2;
-    if (dPageWidth > 0 && nAvailable > 0) FView->SetZoom(nAvailable / dPageWidth);
+    FZoom->FitWidth();
+}
+
+void TfrmViewerMain::FitPage()
+{
+    FZoom->FitPage();
 }
 
 bool TfrmViewerMain::CloseQuery()
@@ -418,16 +440,9 @@ void TfrmViewerMain::closeEvent(QCloseEvent* e)
 
 bool TfrmViewerMain::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == FScroll->viewport() && e->type() == QEvent::Wheel) {
-        auto* w = static_cast<QWheelEvent*>(e);
-        if (w->modifiers() & Qt::ControlModifier) {
-            if (w->angleDelta().y() > 0)
-                ZoomIn();
-            else if (w->angleDelta().y() < 0)
-                ZoomOut();
-            return true;
-        }
-    }
+    if (o == FScroll->viewport() && e->type() == QEvent::Wheel &&
+        FZoom->Wheel(*static_cast<QWheelEvent*>(e)))
+        return true;
     return QMainWindow::eventFilter(o, e);
 }
 

@@ -20,11 +20,13 @@ namespace ff {
 
 class TfrmPrintSheet;
 class TViewerPageView;
+class TViewerZoom;
+class TZoomBox;
 
 struct TViewerEnvironment
 {
     TAppFolders Folders;
-    // Recent files go to the user's settings; tests use an ini file instead.
+    // Recent files and the zoom go to the user's settings; tests use an ini file instead.
     std::string MRUIniFile;
 };
 
@@ -59,6 +61,9 @@ public:
     void ZoomOut();
     void ActualSize();
     void FitWidth();
+    void FitPage();
+    TViewerZoom& Zoom() { return *FZoom; }
+    QScrollArea& ScrollArea() { return *FScroll; }
     // Asks about unsaved changes: true when the window may close (or drop the character).
     bool CloseQuery();
 
@@ -92,6 +97,8 @@ private:
     QScrollArea* FScroll = nullptr;
     QTabBar* FTabs = nullptr;
     QLabel* FStatus = nullptr;
+    TZoomBox* FZoomBox = nullptr;
+    TViewerZoom* FZoom = nullptr;
     QMenu* FFileMenu = nullptr;
     QMenu* FNewMenu = nullptr;
     QAction* FSaveAction = nullptr;

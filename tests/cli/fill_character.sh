@@ -12,7 +12,8 @@ fail() {
     failures=$((failures + 1))
 }
 sheet="$FF_TEST_DATA_DIR/viewer/example-sheet.csd"
-printf '\x89PNG\r\n\x1a\nnot really a png' >"$tmp/face.png"
+# A real 1 x 1 PNG: fill refuses bytes that are not a readable image.
+printf '\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\x00\x00\x00\x01\x00\x00\x00\x01\x08\x02\x00\x00\x00\x90wS\xde\x00\x00\x00\x0cIDATx\x9cc\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00\x00IEND\xaeB`\x82' >"$tmp/face.png"
 size=$(stat -c %s "$tmp/face.png")
 sha=$(sha256sum "$tmp/face.png" | cut -d' ' -f1)
 

@@ -18,8 +18,14 @@ fail() {
 
 mkdir -p "$tmp/served/update-check/FG/2"
 answer() { printf '%s' "$2" >"$tmp/served/update-check/FG/2/$1.json"; }
-answer release '{"Product":"Folioforge","Version":"202","PublicVersion":"2.0.2","Date":"2026-12-01","Comment":"New","Notes":"a\nb","File":"https://example.org/ff.run","Size":1500000}'
+# A signature of the right form (the check judges the offer; bytes are checked on download).
+printf 'installer' >"$tmp/installer"
+sig=$(openssl pkeyutl -sign -rawin -inkey "$FF_TEST_DATA_DIR/update/test-signing-key.pem" \
+    -in "$tmp/installer" | base64 -w0)
+answer release '{"Product":"Folioforge","Version":"202","PublicVersion":"2.0.2","Date":"2026-12-01","Comment":"New","Notes":"a\nb","File":"https://example.org/ff.run","Size":1500000,"Signature":"'"$sig"'"}'
 answer beta '{"Version":"201b","Size":0}'
+answer unsigned '{"Version":"202","File":"https://example.org/ff.run","Size":10}'
+answer plain '{"Version":"202","File":"http://example.org/ff.run","Size":10,"Signature":"'"$sig"'"}'
 answer broken 'not json'
 
 python3 "$FF_TEST_DATA_DIR/update/update_service.py" --root "$tmp/served" >"$tmp/port" &
@@ -36,11 +42,26 @@ out=$("$CLI" update-check --base-url "$base") || fail "a newer build: exit statu
 for want in '"HasUpdate": true' '"UpdateProduct": "Folioforge"' '"UpdateVersion": "202"' \
     '"UpdatePublicVersion": "2.0.2"' '"UpdateDate": "2026-12-01"' '"UpdateComment": "New"' \
     '"UpdateNotes": "a\nb"' '"UpdateFile": "https://example.org/ff.run"' \
-    '"UpdateSize": 1500000' '"SizeText": "1.43 MB"'; do
+    '"UpdateSize": 1500000' '"SizeText": "1.43 MB"' '"Signed": true' '"Refusal": ""'; do
     [[ "$out" == *"$want"* ]] || fail "newer build: missing $want in: $out"
 done
-[[ $(printf '%s' "$out" | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))') == 10 ]] ||
-    fail "newer build: not one JSON object of ten members: $out"
+[[ $(printf '%s' "$out" | python3 -c 'import json,sys; print(len(json.load(sys.stdin)))') == 12 ]] ||
+    fail "newer build: not one JSON object of twelve members: $out"
+
+# An offer the designer would refuse says so beside HasUpdate.
+for case in "unsigned|\"Signed\": false|\"Refusal\": \"the installer is not signed\"" \
+    "plain|\"Signed\": true|\"Refusal\": \"the installer address \\\"http://example.org/ff.run\\\" is not a secure (https) address\""; do
+    IFS='|' read -r channel want1 want2 <<<"$case"
+    out=$("$CLI" update-check --base-url "$base" --channel "$channel") || fail "$channel: exit status $?"
+    for want in '"HasUpdate": true' "$want1" "$want2"; do
+        [[ "$out" == *"$want"* ]] || fail "$channel: missing $want in: $out"
+    done
+done
+
+# Plain http to anything but a literal loopback address is not asked at all.
+out=$("$CLI" update-check --base-url "http://localhost:$port" 2>"$tmp/err")
+[[ $? == 1 && -z "$out" ]] || fail "http://localhost was asked: $out"
+grep -q 'not a secure (https) address' "$tmp/err" || fail "http refusal: $(cat "$tmp/err")"
 
 # The channel picks the answer; the environment gives the address when no option does.
 out=$(FOLIOFORGE_UPDATE_URL="$base/" "$CLI" update-check --channel beta) || fail "beta: exit status $?"

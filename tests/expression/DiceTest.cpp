@@ -71,6 +71,46 @@ TEST(DiceTest, EvalDiceConversionErrorsQuoteThePart)
     }
 }
 
+// Counts and sides the 32-bit total cannot hold are an error, never a wrapped number.
+TEST(DiceTest, DiceOutsideTheRangeAreErrors)
+{
+    struct Case
+    {
+        const char* text;
+        const char* message; // null: rolls
+    } cases[] = {
+        {"1000000000d6", "1000000000d6: the total can leave the range of a whole number "
+                         "(-2147483648 to 2147483647)"},
+        {"1d0", "1d0: a die needs at least one side"},
+        {"1d2147483647+1", "1d2147483647+1: the total can leave the range of a whole number "
+                           "(-2147483648 to 2147483647)"},
+        {"1d2147483647", nullptr},
+        {"357913942d6", "357913942d6: the total can leave the range of a whole number "
+                        "(-2147483648 to 2147483647)"},
+        {"1d1*2147483647", nullptr},
+        {"2d1*2147483647", "2d1*2147483647: the product leaves the range of a whole number"},
+        {"0d0+5", nullptr},          // no dice: the modifier
+    };
+    for (const Case& c : cases) {
+        SeedScope seed(1);
+        std::int32_t n = 77;
+        std::string sError;
+        const bool bOk = EvalDice(c.text, n, sError);
+        EXPECT_EQ(bOk, c.message == nullptr) << c.text << ": " << sError;
+        if (c.message) {
+            EXPECT_EQ(sError, c.message) << c.text;
+        }
+    }
+    std::string sError;
+    EXPECT_TRUE(CheckDiceRange(357913941, 6, 0, false, sError)) << "2147483646 at most";
+    EXPECT_FALSE(CheckDiceRange(1, -6, 0, false, sError));
+    EXPECT_EQ(sError, "1d-6: a die needs at least one side");
+    // Open-ended dice can show their face many times over.
+    EXPECT_TRUE(CheckDiceRange(1000000, 6, 0, false, sError));
+    EXPECT_FALSE(CheckDiceRange(10000000, 6, 0, true, sError));
+    EXPECT_TRUE(CheckDiceRange(1, 6, -2147483648LL, false, sError)) << sError;
+}
+
 TEST(DiceTest, EvalDiceInStringReplacesAtMostTen)
 {
     SeedScope seed(12345);

@@ -107,7 +107,7 @@ TEST(FieldUpdateTest, ScriptFieldsFailWithoutEngineAndAreSkippedLater)
     EXPECT_TRUE(j->ScriptError);
     EXPECT_EQ(j->FText, "old");
     std::vector<std::string> first = {"Scripting Error", "   Context: Field Update", "   Field: J",
-                                      "   Script: 1+1"};
+                                      "   Script: 1+1", "   Error: No script engine is available"};
     EXPECT_EQ(log.Lines, first);
     log.Lines.clear();
     sh.UpdateFields();
@@ -173,7 +173,9 @@ TEST(FieldUpdateTest, RunEventWithBlankNameDoesNothing)
     EXPECT_TRUE(log.Lines.empty());
     sh.EventOnLoad = "onLoad";
     sh.RunOnLoadEvent();
-    std::vector<std::string> lines = {"OnLoad Event", "   Source: onLoad"};
+    // With the trace on, the event's failure follows its lines.
+    std::vector<std::string> lines = {"OnLoad Event", "   Source: onLoad",
+                                      "   Error: No script engine is available"};
     EXPECT_EQ(log.Lines, lines);
 }
 

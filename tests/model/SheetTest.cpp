@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace ff {
@@ -271,6 +272,50 @@ TEST_F(SheetTest, DrawingABoxEndToEnd)
     sheet.Undo(); // back to the page without the box
     EXPECT_TRUE(Page().Objects.empty());
     EXPECT_EQ(sheet.GetField("Box1"), nullptr);
+}
+
+// A zoomed view maps screen pixels to inches through its own scale: the same screen point
+// lands on the same sheet point at every zoom and pixel ratio once scaled, the handle
+// tolerance stays 5 screen pixels, and a point drawn there is snapped in inches.
+TEST_F(SheetTest, ViewScaleMapsTheMouseAtEveryZoom)
+{
+    struct TCase
+    {
+        double Zoom, Ratio;
+    };
+    const TCase cases[] = {{1, 1}, {0.5, 1}, {1.25, 2}, {2, 1}, {4, 2}};
+    for (const auto& c : cases) {
+        const TViewScale v{c.Zoom, c.Ratio};
+        EXPECT_DOUBLE_EQ(v.ScreenPixelsPerInch(), 96 * c.Zoom);
+        EXPECT_DOUBLE_EQ(v.DevicePixelsPerInch(), 96 * c.Zoom * c.Ratio);
+        EXPECT_DOUBLE_EQ(v.ViewFactor(), c.Zoom * c.Ratio);
+        // One inch on screen is one inch on the sheet.
+        const TPointF p = v.ToSheet(v.ToScreen(1.5), v.ToScreen(2.25));
+        EXPECT_DOUBLE_EQ(p.X, 1.5);
+        EXPECT_DOUBLE_EQ(p.Y, 2.25);
+        EXPECT_DOUBLE_EQ(v.ToInches(96 * c.Zoom), 1.0);
+        EXPECT_DOUBLE_EQ(v.HandleTolerance(), 5 / (96 * c.Zoom));
+
+        AddObject<TCSBox>(Page(), "Box", 1, 1, 2, 2);
+        // 4 screen pixels off the edge hits, 6 do not.
+        const double x = v.ToScreen(2.0);
+        const TPointF near = v.ToSheet(x + 4, v.ToScreen(1.5));
+        const TPointF far = v.ToSheet(x + 6, v.ToScreen(1.5));
+        EXPECT_TRUE(sheet.SelectObjects(near.X, near.Y, v.HandleTolerance(), false)) << c.Zoom;
+        EXPECT_FALSE(sheet.SelectObjects(far.X, far.Y, v.HandleTolerance(), false)) << c.Zoom;
+        Page().Objects.clear();
+
+        sheet.NewActiveDrawingObject(dtBox);
+        sheet.AddActiveDrawingPointAt(v.ToSheet(v.ToScreen(0.302), v.ToScreen(0.323)));
+        sheet.SetActiveDrawingPointAt(0, v.ToSheet(v.ToScreen(0.302), v.ToScreen(0.323)));
+        EXPECT_EQ(sheet.ActiveDrawingObject->Points[0], (TPointF{0.25, 0.375})) << c.Zoom;
+        sheet.ActiveDrawingObject.reset();
+    }
+    // A zoom or ratio that is no positive number counts as 1; no screen scale, no inches.
+    const TViewScale bad{0, std::nan("")};
+    EXPECT_DOUBLE_EQ(bad.ViewFactor(), 1.0);
+    CS_DPI = 0;
+    EXPECT_EQ(TViewScale{}.ToInches(10), 0.0);
 }
 
 TEST_F(SheetTest, SelectObjectsFindsTheTopObjectAndManagesTheSelection)

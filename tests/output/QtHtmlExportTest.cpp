@@ -241,7 +241,7 @@ TEST_F(THtmlExportTest, FontSizesFollowTheDecimalSeparator)
     }
 }
 
-TEST_F(THtmlExportTest, TextsAndNamesGoInUnescapedAndThroughEveryReplacement)
+TEST_F(THtmlExportTest, TextsAndNamesGoInEscapedAndThroughEveryReplacement)
 {
     struct TCase
     {
@@ -253,10 +253,21 @@ TEST_F(THtmlExportTest, TextsAndNamesGoInUnescapedAndThroughEveryReplacement)
         // Placeholders in the text are replaced like the template's own.
         {CS_LABEL, "{$t}/{$l}/{$w}/{$h}/{$b}/{$lc}/{$fc}", "Verdana",
          ">96/48/96/48/1/#123456/#ABCDEF</div>"},
-        // An edit field's {$h} is the reduced height; {$ta} follows the alignment.
-        {CS_EDIT, "{$h} {$bg} {$ta} & <br>", "Verdana", ">46 #FFBFBF left & <br></div>"},
+        // An edit field's {$h} is the reduced height; {$ta} follows the alignment. Markup
+        // characters become character references.
+        {CS_EDIT, "{$h} {$bg} {$ta} & <br>", "Verdana", ">46 #FFBFBF left &amp; &lt;br&gt;</div>"},
+        {CS_LABEL, "\"quoted\" 'single' a&amp;b", "Verdana",
+         ">&quot;quoted&quot; &#39;single&#39; a&amp;amp;b</div>"},
         // A font name holding a later placeholder is replaced as well.
         {CS_LABEL, "x", "Fancy {$fs}", "font-family: Fancy 10; font-size: 10pt\">x</div>"},
+        // A font name stays inside its attribute and its declaration.
+        {CS_LABEL, "x", "\"><script>alert(1)</script>",
+         "font-family: &quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;; font-size: 10pt\">x</div>"},
+        {CS_EDIT, "x", "Arial; background: url(http://example.org/t.png)",
+         "font-family: Arial background: url(http://example.org/t.png); font-size: 10pt; "
+         "text-align: left\">x</div>"},
+        // Text placed into a text by a placeholder is escaped too.
+        {CS_LABEL, "{$fn}", "A&B", "font-family: A&amp;B; font-size: 10pt\">A&amp;B</div>"},
         // Characters outside Windows-1252 become "?"; the rest keep their single byte.
         {CS_LABEL, "\u00bd \u2014 \u4e2d", "Verdana", ">\xbd \x97 ?</div>"},
     };

@@ -11,6 +11,7 @@ Usage: html_browser.py CLI MAKE_EXAMPLE WEAPONS_CSV OUT
 Exit 77 (skipped) when Chromium is not installed.
 """
 import base64
+import contextlib
 import json
 import os
 import select
@@ -112,12 +113,14 @@ class Browser:
                     return self.events.pop(i)
             self.events.append(self._read_message(deadline))
 
-    def open_page(self, url):
+    def open_page(self, url, domains=("Page",)):
+        """Opens url in a new tab with the events of the DevTools domains enabled."""
         target = self.call("Target.createTarget", {"url": "about:blank"}, session=False)
         self.session = self.call("Target.attachToTarget",
                                  {"targetId": target["targetId"], "flatten": True},
                                  session=False)["sessionId"]
-        self.call("Page.enable")
+        for domain in domains:
+            self.call(domain + ".enable")
         self.call("Page.navigate", {"url": url})
         self.wait_event("Page.loadEventFired")
 
@@ -136,6 +139,22 @@ class Browser:
         data = self.call("Page.captureScreenshot", {"format": "png"})["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
+
+
+@contextlib.contextmanager
+def browser_session(exe, log_name, browser_class=Browser):
+    """A browser with a fresh profile for the with-block; when the block fails, the tail of
+    Chromium's log is shown before the error goes on."""
+    with tempfile.TemporaryDirectory() as profile, open(log_name, "wb") as log:
+        b = browser_class(exe, profile, log)
+        try:
+            yield b
+        except Exception:
+            b.close()
+            with open(log_name, "rb") as f:
+                sys.stdout.write(f.read()[-3000:].decode(errors="replace"))
+            raise
+        b.close()
 
 
 failures = []
@@ -210,69 +229,61 @@ def main():
     pages = info["Pages"]
 
     log_name = os.path.join(out, "chromium.log")
-    with tempfile.TemporaryDirectory() as profile, open(log_name, "wb") as log:
-        b = Browser(exe, profile, log)
-        try:
-            b.open_page("file://" + os.path.abspath(page_file))
-            s = state(b)
-            check(s == {"p0": "visible", "p1": "hidden", "t0": "rgb(255, 255, 255)",
-                        "t1": "rgb(221, 221, 221)"}, "before the click: %s" % s)
-            tabs = b.js("""[0, 1].map(i => {
-                const t = document.getElementById('pagetab_' + i);
-                const r = t.getBoundingClientRect();
-                return [r.left, r.top, r.width, r.height, t.textContent];
-            })""")
-            # 100 x 20 plus the border, 100 pixels apart.
-            check(tabs == [[10, 10, 102, 22, pages[0]["Name"]],
-                           [110, 10, 102, 22, pages[1]["Name"]]], "tabs at %s" % tabs)
+    with browser_session(exe, log_name) as b:
+        b.open_page("file://" + os.path.abspath(page_file))
+        s = state(b)
+        check(s == {"p0": "visible", "p1": "hidden", "t0": "rgb(255, 255, 255)",
+                    "t1": "rgb(221, 221, 221)"}, "before the click: %s" % s)
+        tabs = b.js("""[0, 1].map(i => {
+            const t = document.getElementById('pagetab_' + i);
+            const r = t.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, t.textContent];
+        })""")
+        # 100 x 20 plus the border, 100 pixels apart.
+        check(tabs == [[10, 10, 102, 22, pages[0]["Name"]],
+                       [110, 10, 102, 22, pages[1]["Name"]]], "tabs at %s" % tabs)
 
-            first = rects_in(b, "page_0")
-            check((first["x"], first["y"]) == (11, 31), "page 1 inner corner at %s" % first)
-            boxes = [o for o in pages[0]["Objects"] if o["FTypeID"] == 1]
-            check(len(boxes) >= 1, "the example has boxes on page 1")
-            for o in boxes:
-                expect_block(first, o["Points"], 2, "box %s" % o["FFieldName"],
-                             rgb(o["FFillColor"]) if o["FisFilled"] else "rgba(0, 0, 0, 0)")
-            edits = [o for o in pages[0]["Objects"] if o["FTypeID"] == 3]
-            for o in edits:
-                # Edit fields are 2 pixels shorter than the sheet's box and have no border.
-                (x0, y0), (x2, y2) = o["Points"][0], o["Points"][2]
-                want = (first["x"] + px(x0), first["y"] + px(y0), px(x2 - x0), px(y2 - y0) - 2)
-                check(any((k["x"], k["y"], k["w"], k["h"]) == want and
-                          k["bg"] == "rgb(255, 191, 191)" for k in first["kids"]),
-                      "edit field %s not at %s" % (o["FFieldName"], want))
-            b.screenshot(os.path.join(out, "page-1.png"))
+        first = rects_in(b, "page_0")
+        check((first["x"], first["y"]) == (11, 31), "page 1 inner corner at %s" % first)
+        boxes = [o for o in pages[0]["Objects"] if o["FTypeID"] == 1]
+        check(len(boxes) >= 1, "the example has boxes on page 1")
+        for o in boxes:
+            expect_block(first, o["Points"], 2, "box %s" % o["FFieldName"],
+                         rgb(o["FFillColor"]) if o["FisFilled"] else "rgba(0, 0, 0, 0)")
+        edits = [o for o in pages[0]["Objects"] if o["FTypeID"] == 3]
+        for o in edits:
+            # Edit fields are 2 pixels shorter than the sheet's box and have no border.
+            (x0, y0), (x2, y2) = o["Points"][0], o["Points"][2]
+            want = (first["x"] + px(x0), first["y"] + px(y0), px(x2 - x0), px(y2 - y0) - 2)
+            check(any((k["x"], k["y"], k["w"], k["h"]) == want and
+                      k["bg"] == "rgb(255, 191, 191)" for k in first["kids"]),
+                  "edit field %s not at %s" % (o["FFieldName"], want))
+        b.screenshot(os.path.join(out, "page-1.png"))
 
-            # A real click in the middle of the second tab.
-            x, y, w, h, _ = tabs[1]
-            b.click(x + w / 2, y + h / 2)
-            s = state(b)
-            check(s == {"p0": "hidden", "p1": "visible", "t0": "rgb(221, 221, 221)",
-                        "t1": "rgb(255, 255, 255)"}, "after the click: %s" % s)
+        # A real click in the middle of the second tab.
+        x, y, w, h, _ = tabs[1]
+        b.click(x + w / 2, y + h / 2)
+        s = state(b)
+        check(s == {"p0": "hidden", "p1": "visible", "t0": "rgb(221, 221, 221)",
+                    "t1": "rgb(255, 255, 255)"}, "after the click: %s" % s)
 
-            second = rects_in(b, "page_1")
-            images = [o for o in pages[1]["Objects"] if o["FTypeID"] in (4, 7) and o["Image"]]
-            check(len(images) == 1, "the example has one image on page 2")
-            for o in images:
-                frame = expect_block(second, o["Points"], 2, "image frame %s" % o["FFieldName"])
-                img = expect_block({"x": second["x"] + 1, "y": second["y"] + 1,
-                                    "kids": second["kids"]}, o["Points"], 0,
-                                   "image %s" % o["FFieldName"], tag="IMG")
-                check(frame is not None and img is not None and img["natural"] > 0,
-                      "the image's PNG did not load: %s" % img)
-            b.screenshot(os.path.join(out, "page-2.png"))
+        second = rects_in(b, "page_1")
+        images = [o for o in pages[1]["Objects"] if o["FTypeID"] in (4, 7) and o["Image"]]
+        check(len(images) == 1, "the example has one image on page 2")
+        for o in images:
+            frame = expect_block(second, o["Points"], 2, "image frame %s" % o["FFieldName"])
+            img = expect_block({"x": second["x"] + 1, "y": second["y"] + 1,
+                                "kids": second["kids"]}, o["Points"], 0,
+                               "image %s" % o["FFieldName"], tag="IMG")
+            check(frame is not None and img is not None and img["natural"] > 0,
+                  "the image's PNG did not load: %s" % img)
+        b.screenshot(os.path.join(out, "page-2.png"))
 
-            # And back with the first tab.
-            x, y, w, h, _ = tabs[0]
-            b.click(x + w / 2, y + h / 2)
-            s = state(b)
-            check(s["p0"] == "visible" and s["p1"] == "hidden", "back on page 1: %s" % s)
-        except Exception:
-            b.close()
-            with open(log_name, "rb") as f:
-                sys.stdout.write(f.read()[-3000:].decode(errors="replace"))
-            raise
-        b.close()
+        # And back with the first tab.
+        x, y, w, h, _ = tabs[0]
+        b.click(x + w / 2, y + h / 2)
+        s = state(b)
+        check(s["p0"] == "visible" and s["p1"] == "hidden", "back on page 1: %s" % s)
 
     if failures:
         print("%d check(s) failed; the page and screenshots are in %s" % (len(failures), out))

@@ -310,7 +310,8 @@ TEST(CharacterFile, MessagesAndRefusals)
     const Case cases[] = {
         {"wrong signature", "CSD" + good.substr(3), nullptr, "not a character file"},
         {"version 3", "CHR" + I32(3) + good.substr(7), kNewerViewer, kNewerViewer},
-        {"version -1", "CHR" + I32(-1) + good.substr(7), kNewerViewer, kNewerViewer},
+        {"version -1", "CHR" + I32(-1) + good.substr(7), nullptr,
+         "the file is damaged (the file version -1 is not valid)"},
         {"nothing embedded", withOffset(0), sNotInstalled.c_str(), sNotInstalled.c_str()},
         {"negative offset", withOffset(-5), sNotInstalled.c_str(), sNotInstalled.c_str()},
     };

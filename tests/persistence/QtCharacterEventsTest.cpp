@@ -7,7 +7,10 @@
 #include "scripting/QtScriptEngine.h"
 #include "support/MessageSink.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ff {
 namespace {
@@ -53,6 +56,28 @@ TEST_F(QtCharacterEvents, SaveRunsOnSaveDataBeforeWritingAndLoadRunsOnLoadAfterT
     // ...and onLoad ran on the applied values: once more than the saved count.
     EXPECT_EQ(viewer.GetField("Loads")->FText, "1");
     EXPECT_TRUE(log.Lines.empty()) << log.Lines.front();
+}
+
+// With the definition installed, the on-load event runs once, on the finished character, not
+// once more on the bare definition before the values are applied.
+TEST_F(QtCharacterEvents, LoadRunsOnLoadOnceWithAnInstalledDefinition)
+{
+    QTemporaryDir dir;
+    const std::string sRoot = dir.path().toStdString() + "/";
+    sheet.Script += "function onLoadLogged() { DebugMsg('on-load saw Str ' + Str.Text); }\r\n";
+    sheet.EventOnLoad = "onLoadLogged";
+    ASSERT_TRUE(sheet.SaveToFile(sRoot + "events.csd"));
+    sheet.GetField("Str")->FText = "17";
+    ASSERT_TRUE(sheet.SaveDataToFile(sRoot + "hero.chr"));
+
+    TCharacterSheet viewer;
+    viewer.DefinitionRootDirectory = sRoot;
+    log.Lines.clear();
+    ASSERT_TRUE(viewer.LoadDataFromFile(sRoot + "hero.chr"));
+    EXPECT_EQ(std::count_if(log.Lines.begin(), log.Lines.end(),
+                            [](const std::string& s) { return s.rfind("on-load saw", 0) == 0; }),
+              1);
+    EXPECT_TRUE(log.Contains("on-load saw Str 17"));
 }
 
 TEST_F(QtCharacterEvents, RefusedFileRunsNoEvent)

@@ -307,14 +307,17 @@ TEST(SheetFile, StreamLoadFailuresLeaveAnEmptySheet)
         const char* Name;
         std::string Bytes;
         bool NewerMessage;
+        const char* Reason;
     };
     std::string valid = OneFieldFile(2, "a");
     const Case cases[] = {
-        {"newer version", std::string(valid).replace(3, 4, I32(3)), true},
-        {"negative version", std::string(valid).replace(3, 4, I32(-1)), true},
-        {"wrong signature", "CSX" + valid.substr(3), false},
-        {"empty", "", false},
-        {"truncated", valid.substr(0, valid.size() - 1), false},
+        {"newer version", std::string(valid).replace(3, 4, I32(3)), true, kNewer},
+        // No version was ever negative: damage, not a newer designer's file.
+        {"negative version", std::string(valid).replace(3, 4, I32(-1)), false,
+         "the file is damaged (the file version -1 is not valid)"},
+        {"wrong signature", "CSX" + valid.substr(3), false, "not a sheet definition"},
+        {"empty", "", false, "not a sheet definition"},
+        {"truncated", valid.substr(0, valid.size() - 1), false, "the file is damaged"},
     };
     for (const auto& c : cases) {
         sink.Messages.clear();
@@ -323,7 +326,7 @@ TEST(SheetFile, StreamLoadFailuresLeaveAnEmptySheet)
         TMemoryStream ms(c.Bytes);
         std::string sError;
         EXPECT_FALSE(sh.LoadFromStream(ms, &sError)) << c.Name;
-        EXPECT_FALSE(sError.empty()) << c.Name;
+        EXPECT_NE(sError.find(c.Reason), std::string::npos) << c.Name << ": " << sError;
         EXPECT_TRUE(sh.Pages.empty()) << c.Name;
         EXPECT_EQ(sink.Messages,
                   c.NewerMessage ? std::vector<std::string>{kNewer} : std::vector<std::string>{})

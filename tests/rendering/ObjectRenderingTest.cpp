@@ -183,6 +183,140 @@ TEST_F(ObjectRenderingTest, LabelTakesTheSizeOfItsMeasuredText)
     }
 }
 
+// The sheet every view-factor test draws: one object of each kind that takes a scale.
+void AddEveryKind(TCharacterSheet& sheet)
+{
+    auto& objs = sheet.Pages[0]->Objects;
+    auto add = [&](std::unique_ptr<TCSObject> o, double x0, double y0, double x2, double y2) {
+        SetBoxPx(*o, x0, y0, x2, y2);
+        o->FFontName = "Verdana";
+        o->FFontSize = 10; // 13.3 px at 96 DPI: truncated sizes differ from one scale to another
+        o->FText = "Abc 12";
+        objs.push_back(std::move(o));
+    };
+    auto line = std::make_unique<TCSLine>();
+    line->Points = {{0.1, 0.1}, {1.3, 0.7}};
+    line->FLineWidth = 1.5;
+    objs.push_back(std::move(line));
+    add(std::make_unique<TCSBox>(), 10, 100, 90, 150);
+    add(std::make_unique<TCSText>(), 100, 10, 100, 10);
+    add(std::make_unique<TCSEdit>(), 100, 40, 180, 95);
+    auto single = std::make_unique<TCSEdit>();
+    single->FSingleLine = true;
+    add(std::move(single), 100, 100, 180, 130);
+    auto check = std::make_unique<TCSCheckBox>();
+    add(std::move(check), 10, 160, 30, 175);
+    objs.back()->FText = "1";
+    add(std::make_unique<TCSImageSelect>(), 40, 160, 90, 200);
+    add(std::make_unique<TCSButton>(), 100, 160, 170, 185);
+    // Handles and outlines too, except the label's: its outline has the size it measured
+    // at CS_DPI, the one thing that differs from drawing at a higher CS_DPI.
+    for (auto& o : objs)
+        o->FSelected = o->FTypeID != CS_LABEL;
+}
+
+// A drawing's requests in a form two drawings compare by.
+std::vector<std::string> Summary(const TRecordingDevice& d)
+{
+    std::vector<std::string> out;
+    for (const TRecord& r : d.Records) {
+        const TRectF b = r.Kind == K::Text ? r.Layout.Box : r.Path.Bounds();
+        char line[256];
+        std::snprintf(line, sizeof line, "%d %.3f %.3f %.3f %.3f pen %.3f font %.3f %s",
+                      int(r.Kind), b.Left, b.Top, b.Right, b.Bottom, r.Pen.Width, r.Font.PixelSize,
+                      r.Text.c_str());
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A screen view at zoom z draws exactly what CS_DPI x z draws at zoom 1, while the label keeps
+// the size it measures at CS_DPI: the stored document never depends on the view.
+TEST_F(ObjectRenderingTest, ViewFactorDrawsAtThatScaleAndStoresNothing)
+{
+    TCharacterSheet base;
+    base.ShowFields = true;
+    AddEveryKind(base);
+    base.DrawPage(dev);
+    const std::vector<TPointF> labelAt96 = base.Pages[0]->Objects[2]->Points;
+
+    for (double f : {0.5, 1.25, 2.0, 4.0}) {
+        TCharacterSheet zoomed, atDpi;
+        for (TCharacterSheet* s : {&zoomed, &atDpi}) {
+            s->ShowFields = true;
+            AddEveryKind(*s);
+        }
+        TRecordingDevice a, b;
+        CS_DPI = 96;
+        zoomed.DrawPage(a, TViewScale{f, 1});
+        CS_DPI = int(96 * f);
+        atDpi.DrawPage(b, {});
+        CS_DPI = 96;
+        EXPECT_EQ(Summary(a), Summary(b)) << f;
+        EXPECT_EQ(zoomed.Pages[0]->Objects[2]->Points, labelAt96) << f;
+        // The same view factor from zoom x device pixel ratio draws the same.
+        TRecordingDevice c;
+        zoomed.DrawPage(c, TViewScale{f / 2, 2});
+        const auto sa = a.Of(K::Stroke), sc = c.Of(K::Stroke);
+        ASSERT_EQ(sa.size(), sc.size());
+        EXPECT_EQ(Bounds(sa[0]), Bounds(sc[0])) << f; // the line
+    }
+}
+
+// Handles keep their screen size: zoom leaves them 5 x 5 screen pixels, a device pixel ratio
+// of 2 makes them 9 x 9 device pixels.
+TEST_F(ObjectRenderingTest, HandlesFollowThePixelRatioNotTheZoom)
+{
+    struct TCase
+    {
+        TViewScale View;
+        double Half;
+        TRectF Box;
+    };
+    const TCase cases[] = {{{1, 1}, 2, {10, 10, 50, 50}},
+                           {{3, 1}, 2, {30, 30, 150, 150}},
+                           {{1, 2}, 4, {20, 20, 100, 100}},
+                           {{0.5, 2}, 4, {10, 10, 50, 50}}};
+    for (const auto& c : cases) {
+        TCharacterSheet sheet;
+        auto b = std::make_unique<TCSBox>();
+        SetBoxPx(*b, 10, 10, 50, 50);
+        b->FSelected = true;
+        sheet.Pages[0]->Objects.push_back(std::move(b));
+        dev.Clear();
+        sheet.DrawPage(dev, c.View);
+        const auto s = dev.Of(K::Stroke);
+        ASSERT_EQ(s.size(), 5u);
+        EXPECT_EQ(Bounds(s[0]), c.Box) << c.View.Zoom << " " << c.View.DevicePixelRatio;
+        EXPECT_EQ(Bounds(s[3]), (TRectF{c.Box.Right - c.Half, c.Box.Bottom - c.Half,
+                                        c.Box.Right + c.Half, c.Box.Bottom + c.Half}))
+            << c.View.Zoom << " " << c.View.DevicePixelRatio;
+    }
+}
+
+// A printer keeps its own resolution whatever view factor the record carries, and a view
+// factor that is no positive number draws at 1.
+TEST_F(ObjectRenderingTest, PrintIgnoresTheViewFactorAndBadFactorsDrawAtOne)
+{
+    TCSLine l;
+    l.Points = {{1, 1}, {2, 1.5}};
+    TCSDrawParams printer;
+    printer.PrintMode = true;
+    printer.ViewFactor = 2;
+    printer.PixelRatio = 2;
+    dev.Dpi = 300;
+    l.Draw(dev, printer);
+    EXPECT_EQ(Bounds(dev.Of(K::Stroke)[0]), (TRectF{300, 300, 600, 450}));
+
+    for (double f : {0.0, -2.0, std::nan(""), HUGE_VAL}) {
+        dev.Clear();
+        TCSDrawParams p;
+        p.ViewFactor = f;
+        l.Draw(dev, p);
+        EXPECT_EQ(Bounds(dev.Of(K::Stroke)[0]), (TRectF{96, 96, 192, 144})) << f;
+    }
+}
+
 TEST_F(ObjectRenderingTest, NumericFieldsShowZeroForText)
 {
     struct TCase
@@ -218,8 +352,11 @@ TEST_F(ObjectRenderingTest, EditFieldBandCoversWholeTextLines)
         int Band;         // 0: no highlight
         double Y2 = 40.0; // 30 px high; below P0 the band runs upwards
     };
-    const TCase cases[] = {{9, false, 32}, {9, true, 16},        {30, false, 0},
-                           {30, true, 44}, {9, false, -32, -20}, {9, true, 16, -20}};
+    // Several lines stop at the box (30, not 32 pixels) or short of it (a 20-pixel font in a
+    // 50-pixel box: two lines of 24); a single line keeps its band and may run past the box.
+    const TCase cases[] = {{9, false, 30},      {9, true, 16},        {30, false, 0},
+                           {30, true, 44},      {9, false, -30, -20}, {9, true, 16, -20},
+                           {15, false, 48, 60}, {15, true, 24, 20}};
     for (const auto& c : cases) {
         dev.Clear();
         TCSEdit e;

@@ -148,7 +148,7 @@ TEST_F(QtScriptTest, RunawayScriptsStopAndTheEngineWorksAfterwards)
     TKELDScripterLMD host;
     host.TimeLimitMs = 300;
     host.Code = "function spin() { while (true) {} }\nfunction grow() { var a = []; "
-                "for (;;) a.push(a.length); }\nfunction dice() { return RollDice(2000000000, 6, 0); }";
+                "for (;;) a.push(a.length); }\nfunction dice() { return RollDice(350000000, 6, 0); }";
     host.SetActive(true);
     std::string v;
     for (const char* f : {"spin", "grow", "dice"}) {
@@ -168,6 +168,52 @@ TEST_F(QtScriptTest, RunawayScriptsStopAndTheEngineWorksAfterwards)
     EXPECT_NE(host.ErrorText.find("RangeError"), std::string::npos) << host.ErrorText;
     EXPECT_TRUE(host.Eval("1+1", v));
     host.SetActive(false);
+}
+
+// The engine's own checks, in this process: describing a thrown value runs no unbounded script
+// code, the sheet script runs nothing before it is checked whole, and values are checked before
+// the binding converts them.
+TEST_F(QtScriptTest, HostileValuesAreHandledWithinTheLimit)
+{
+    Add("Out");
+    TKELDScripterLMD host;
+    host.TimeLimitMs = 300;
+    host.Code = "function f() { return 1; }";
+    host.AddScriptObject(sheet.GetField("Out"), "Out");
+    host.SetActive(true);
+    std::string v;
+    struct Case
+    {
+        const char* code;
+        const char* message;
+    } cases[] = {
+        {"throw {toString: function () { while (true) {} }}", "[object Object]"},
+        {"throw {get name() { while (true) {} }, message: 'm'}", "m"},
+        {"throw new Proxy({}, {getOwnPropertyDescriptor: function () { while (true) {} }})",
+         "ran too long (300 ms)"},
+        {"var a = []; for (var i = 0; i < 30000; i++) a = [a]; Out.Image = a",
+         "TypeError: Image takes the bytes of an image file (an ArrayBuffer, such as another "
+         "object's Image) or null"},
+        {"var a = []; for (var i = 0; i < 30000; i++) a = [a]; Out.Text = a",
+         "RangeError: The value is nested too deeply to be shown as text"},
+    };
+    for (const Case& c : cases) {
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(host.Eval(c.code, v)) << c.code;
+        EXPECT_EQ(host.ErrorMessage, c.message) << c.code;
+        EXPECT_LT(t.elapsed(), 5000) << c.code;
+        EXPECT_TRUE(host.Eval("f() + 1", v));
+        EXPECT_EQ(v, "2");
+    }
+    host.SetActive(false);
+    // Code that would close its wrapper runs nothing of itself: it is refused whole.
+    host.Code = "}}), (function(){ Out.Text = 'escaped'; })(), (function(){ return function(){";
+    host.SetActive(true);
+    EXPECT_FALSE(host.Eval("1", v));
+    EXPECT_NE(host.ErrorMessage.find("SyntaxError"), std::string::npos) << host.ErrorMessage;
+    host.SetActive(false);
+    EXPECT_EQ(sheet.GetField("Out")->FText, "");
 }
 
 TEST_F(QtScriptTest, FailingFieldIsMarkedAndTheUpdateGoesOn)

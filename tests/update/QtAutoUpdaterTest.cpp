@@ -5,6 +5,7 @@
 #include "update/QtInstallerLaunch.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
@@ -20,6 +21,8 @@
 namespace ff {
 namespace {
 
+using test::ServedInstaller;
+using test::SignWithTestKey;
 using test::TUpdateService;
 using test::WaitFor;
 
@@ -31,6 +34,7 @@ std::unique_ptr<TAutoUpdater> NewUpdater(const QString& sBase, const QString& sC
     u->Build = kUpdateBuild;
     u->Channel = sChannel;
     u->BaseUrl = sBase;
+    u->PublicKey = test::kTestPublicKey;
     return u;
 }
 
@@ -164,6 +168,12 @@ TEST(AutoUpdater, FailedChecksSayWhy)
         {svc.Url("/hang"), "release", "no answer within 0.5 seconds"},
         {QStringLiteral("http://127.0.0.1:%1").arg(nClosedPort), "release", "refused"},
         {QStringLiteral("file:///etc"), "release", "not a web address"},
+        // Whoever answers a plain http check decides what is installed: refused before any
+        // connection, unless on a literal loopback address.
+        {QStringLiteral("http://updates.example.org"), "release", "not a secure (https) address"},
+        {QStringLiteral("http://localhost:%1").arg(svc.Port), "release", "not a secure"},
+        {svc.Url("/redirect?to=http://192.0.2.2/x&y="), "release", "not a secure (https) address"},
+        {svc.Url("/loop"), "release", "too many redirects"},
     };
     for (const auto& c : cases) {
         auto u = NewUpdater(c.Base, c.Channel);
@@ -172,7 +182,106 @@ TEST(AutoUpdater, FailedChecksSayWhy)
         EXPECT_TRUE(u->CheckFailed) << c.Channel;
         EXPECT_FALSE(u->HasUpdate);
         EXPECT_TRUE(u->CheckError.contains(c.Reason, Qt::CaseInsensitive))
-            << c.Channel << ": " << u->CheckError.toStdString();
+            << c.Base.toStdString() << " " << c.Channel << ": " << u->CheckError.toStdString();
+    }
+}
+
+// A service that sends its answer a byte at a time never falls silent long enough for the
+// idle time-out; the overall deadline ends the check, and the download, all the same.
+TEST(AutoUpdater, DeadlinesEndRequestsThatTrickle)
+{
+    TUpdateService svc;
+    ASSERT_TRUE(svc.Running());
+    svc.Answer("release", R"({"Version":"202","Comment":"a long answer, slowly"})");
+    auto u = NewUpdater(svc.Url("/drip"), "release");
+    u->TimeoutMs = 1000;
+    u->CheckDeadlineMs = 1500;
+    QElapsedTimer t;
+    t.start();
+    ASSERT_TRUE(RunCheck(*u));
+    EXPECT_TRUE(u->CheckFailed);
+    EXPECT_TRUE(u->CheckError.contains("did not finish within 1.5 seconds"))
+        << u->CheckError.toStdString();
+    EXPECT_LT(t.elapsed(), 8000);
+
+    QTemporaryDir dir;
+    u->DownloadTarget = dir.filePath("Folioforge-abcde");
+    u->UpdateFile = svc.Url("/installer?size=100&chunk=1&delay=0.2");
+    u->UpdateSignature = SignWithTestKey(ServedInstaller(100));
+    u->DownloadDeadlineMs = 1500;
+    ASSERT_TRUE(RunDownload(*u));
+    EXPECT_TRUE(u->DownloadFailed);
+    EXPECT_TRUE(u->DownloadError.contains("did not finish within 1.5 seconds"))
+        << u->DownloadError.toStdString();
+    EXPECT_FALSE(QFile::exists(u->DownloadTarget));
+}
+
+TEST(AutoUpdater, OnlyInstallersSignedWithOurKeyAreKept)
+{
+    TUpdateService svc;
+    ASSERT_TRUE(svc.Running());
+    const QByteArray installer = ServedInstaller(4000);
+    const QString sGood = SignWithTestKey(installer);
+    ASSERT_FALSE(sGood.isEmpty());
+    // Signed with a key of its own, as whoever answers the check could do.
+    QByteArray other(64, '\0');
+    {
+        QProcess p;
+        QTemporaryDir keys;
+        p.start("openssl", {"genpkey", "-algorithm", "ed25519", "-out", keys.filePath("k.pem")});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+        QFile f(keys.filePath("data.bin"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(installer);
+        f.close();
+        p.start("openssl", {"pkeyutl", "-sign", "-rawin", "-inkey", keys.filePath("k.pem"), "-in",
+                            keys.filePath("data.bin")});
+        ASSERT_TRUE(p.waitForFinished(30000) && p.exitCode() == 0);
+        other = p.readAllStandardOutput();
+        ASSERT_EQ(other.size(), 64);
+    }
+    struct Case
+    {
+        const char* Name;
+        QString Signature;
+        QString Key;
+        bool Connects;
+        const char* Reason; // empty: kept
+    } cases[] = {
+        {"ours", sGood, test::kTestPublicKey, true, ""},
+        {"ours, spaced", " " + sGood + "\n", test::kTestPublicKey, true, ""},
+        {"none", "", test::kTestPublicKey, false, "the installer is not signed"},
+        {"not base64", "!!" + sGood.mid(2), test::kTestPublicKey, false, "not an Ed25519"},
+        {"too short", sGood.left(40), test::kTestPublicKey, false, "not an Ed25519"},
+        {"other bytes", SignWithTestKey("something else"), test::kTestPublicKey, true,
+         "does not match"},
+        {"other key", QString::fromLatin1(other.toBase64()), test::kTestPublicKey, true,
+         "does not match"},
+        {"no key built in", sGood, "", true, "no valid key"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        auto u = NewUpdater(svc.Base(), "release");
+        u->UpdateFile = svc.Url("/installer?size=4000");
+        u->UpdateSignature = c.Signature;
+        u->PublicKey = c.Key;
+        u->DownloadTarget = dir.filePath(QStringLiteral("sub/%1").arg(c.Name));
+        const int nRequests = svc.Requests().size();
+        ASSERT_TRUE(RunDownload(*u)) << c.Name;
+        EXPECT_EQ(svc.Requests().size() > nRequests, c.Connects) << c.Name;
+        if (!*c.Reason) {
+            EXPECT_TRUE(u->DownloadSuccess) << c.Name << ": " << u->DownloadError.toStdString();
+            EXPECT_FALSE(u->DownloadUnsigned) << c.Name;
+            QFile f(u->DownloadTarget);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.Name;
+            EXPECT_EQ(f.readAll(), installer) << c.Name;
+        } else {
+            EXPECT_FALSE(u->DownloadSuccess) << c.Name;
+            EXPECT_TRUE(u->DownloadFailed && u->DownloadUnsigned) << c.Name;
+            EXPECT_TRUE(u->DownloadError.contains(c.Reason))
+                << c.Name << ": " << u->DownloadError.toStdString();
+            EXPECT_FALSE(QFile::exists(u->DownloadTarget)) << c.Name;
+        }
     }
 }
 
@@ -181,11 +290,11 @@ TEST(AutoUpdater, FollowsARedirectOnTheSameScheme)
     TUpdateService svc;
     ASSERT_TRUE(svc.Running());
     svc.Answer("release", R"({"Version":"202"})");
-    auto u = NewUpdater(svc.Url("/r"), "release");
+    auto u = NewUpdater(svc.Url("/r/r/r/r/r"), "release");
     ASSERT_TRUE(RunCheck(*u));
     EXPECT_FALSE(u->CheckFailed) << u->CheckError.toStdString();
     EXPECT_TRUE(u->HasUpdate);
-    EXPECT_EQ(svc.Requests().size(), 2);
+    EXPECT_EQ(svc.Requests().size(), 6);
 }
 
 TEST(AutoUpdater, RefusesAnUntrustedCertificate)
@@ -204,6 +313,7 @@ TEST(AutoUpdater, RefusesAnUntrustedCertificate)
     EXPECT_TRUE(svc.Requests().isEmpty()); // no request crossed the failed handshake
 
     u->UpdateFile = svc.Url("/installer?size=100");
+    u->UpdateSignature = SignWithTestKey(ServedInstaller(100));
     QTemporaryDir dir;
     u->DownloadTarget = dir.filePath("Folioforge-abcde");
     ASSERT_TRUE(RunDownload(*u));
@@ -254,6 +364,7 @@ TEST(AutoUpdater, HttpsWorksWhenTrustedButNeverRedirectsToHttp)
     QTemporaryDir dir;
     u->DownloadTarget = dir.filePath("Folioforge-abcde");
     u->UpdateFile = secure.Url("/installer?size=5000");
+    u->UpdateSignature = SignWithTestKey(ServedInstaller(5000));
     ASSERT_TRUE(RunDownload(*u));
     EXPECT_TRUE(u->DownloadSuccess) << u->DownloadError.toStdString();
     EXPECT_EQ(QFileInfo(u->DownloadTarget).size(), 5000);
@@ -309,6 +420,7 @@ TEST(AutoUpdater, DownloadsWithProgressAndReplacesAStaleFile)
     }
     u->UpdateFile = svc.Url("/installer?size=300000&chunk=30000&delay=0.01");
     u->UpdateSize = 300000;
+    u->UpdateSignature = SignWithTestKey(ServedInstaller(300000));
     std::vector<qint64> parts;
     qint64 nTotal = 0;
     u->OnDownloadProgress = [&](TAutoUpdater& s) {
@@ -338,6 +450,7 @@ TEST(AutoUpdater, CancelStopsTheDownloadAndWritesNothing)
     auto u = NewUpdater(svc.Base(), "release");
     u->DownloadTarget = dir.filePath("KELD/Folioforge/Folioforge-q");
     u->UpdateFile = svc.Url("/installer?size=5000000&chunk=16384&delay=0.02");
+    u->UpdateSignature = SignWithTestKey(ServedInstaller(5000000));
     int nProgress = 0;
     u->OnDownloadProgress = [&](TAutoUpdater& s) {
         if (++nProgress == 2) s.CancelDownload();
@@ -378,6 +491,7 @@ TEST(AutoUpdater, DownloadsThatMayNotBeKeptWriteNothing)
         u->TimeoutMs = 500;
         u->UpdateSize = c.Offered;
         u->UpdateFile = c.File;
+        u->UpdateSignature = SignWithTestKey("a signature of the right form");
         u->DownloadTarget = dir.filePath("sub/Folioforge-abcde");
         const int nRequestsBefore = svc.Requests().size();
         ASSERT_TRUE(RunDownload(*u)) << c.File.toStdString();

@@ -97,10 +97,12 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(script);
         f.close();
-        Service.Answer("release", QStringLiteral(R"({"Version":"202","File":"%1","Size":%2})")
-                                      .arg(Service.Url("/ff-setup.run"))
-                                      .arg(script.size())
-                                      .toUtf8());
+        Service.Answer("release",
+                       QStringLiteral(R"({"Version":"202","File":"%1","Size":%2,"Signature":"%3"})")
+                           .arg(Service.Url("/ff-setup.run"))
+                           .arg(script.size())
+                           .arg(test::SignWithTestKey(script))
+                           .toUtf8());
         return sOut;
     }
 

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 namespace ff {
@@ -120,11 +121,13 @@ public:
     void SetUpdateStatus(const QString& s) override { Status << s; }
     void AssignUpdateFont(QWidget*) override {}
     void HandOffInstaller(const QString& sFile) override { HandedOff << sFile; }
+    void OpenInBrowser(const QString& sUrl) override { Opened << sUrl; }
 
     TAppConfig Config;
     std::string AppData;
     QStringList Status;
     QStringList HandedOff;
+    QStringList Opened;
 };
 
 struct TShown
@@ -146,7 +149,7 @@ protected:
         Host.Config.SetString("UpdateServiceURL", Service.Base().toStdString());
         m_oldMessage = SetMessageHook([this](const TMessageRequest& r) {
             Messages.push_back({r.Caption, r.Text});
-            return QMessageBox::Ok;
+            return r.Buttons.testFlag(QMessageBox::Open) ? OpenPageAnswer : QMessageBox::Ok;
         });
         m_oldDialog = SetDialogHook([this](QDialog& d) { return OnDialog(d); });
     }
@@ -193,12 +196,18 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    void Offer(const QString& sChannel, const QString& sVersion, const QString& sFile, int nSize)
+    // An offer of the service's /installer?size=N is signed for those bytes unless a
+    // signature is given ("" for none).
+    void Offer(const QString& sChannel, const QString& sVersion, const QString& sFile, int nSize,
+               std::optional<QString> signature = std::nullopt)
     {
+        const QString sSignature =
+            signature ? *signature : test::SignWithTestKey(test::ServedInstaller(nSize));
         Service.Answer(sChannel, QStringLiteral(R"({"Product":"FF","Version":"%1","PublicVersion":
-            "v%1","File":"%2","Size":%3})")
+            "v%1","File":"%2","Size":%3,"Signature":"%4"})")
                                      .arg(sVersion, sFile)
                                      .arg(nSize)
+                                     .arg(sSignature)
                                      .toUtf8());
     }
 
@@ -212,6 +221,7 @@ protected:
     std::set<QString> ProgressTexts;
     bool AcceptOffer = false;
     bool CancelDownload = false;
+    QMessageBox::StandardButton OpenPageAnswer = QMessageBox::Cancel;
 
 private:
     TMessageHook m_oldMessage;
@@ -317,6 +327,36 @@ TEST_F(UpdateFlow, RefusedAndFailedDownloadsSayWhy)
     EXPECT_TRUE(Messages[1].Text.startsWith(
         "The update could not be downloaded: the installer is larger than the offered 1000 B"))
         << Messages[1].Text.toStdString();
+    EXPECT_TRUE(Host.HandedOff.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Host.AppData) + "KELD/Folioforge"));
+}
+
+TEST_F(UpdateFlow, InstallersWithoutAValidSignatureAreNeverRun)
+{
+    AcceptOffer = true;
+    // No signature: nothing is downloaded; the download page is offered instead.
+    const QString sFile = Service.Url("/installer?size=3000");
+    Offer("release", "202", sFile, 3000, QString());
+    OpenPageAnswer = QMessageBox::Open;
+    Check(true);
+    EXPECT_EQ(Dialogs, QStringList{"Update Available"});
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(
+        Messages[0].Text.startsWith("The update was not installed: the installer is not signed."))
+        << Messages[0].Text.toStdString();
+    EXPECT_TRUE(Messages[0].Text.contains("Open the download page in your browser instead?"));
+    EXPECT_EQ(Host.Opened, QStringList{sFile});
+    EXPECT_EQ(Service.Requests().filter("/installer").size(), 0);
+
+    // Signed, but not these bytes: downloaded, checked, thrown away; Cancel opens nothing.
+    Offer("release", "202", sFile, 3000, test::SignWithTestKey("other bytes"));
+    OpenPageAnswer = QMessageBox::Cancel;
+    Check(true);
+    ASSERT_EQ(Messages.size(), 2u);
+    EXPECT_TRUE(Messages[1].Text.contains("signature does not match"))
+        << Messages[1].Text.toStdString();
+    EXPECT_EQ(Host.Opened.size(), 1);
+    EXPECT_EQ(Service.Requests().filter("/installer").size(), 1);
     EXPECT_TRUE(Host.HandedOff.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(Host.AppData) + "KELD/Folioforge"));
 }

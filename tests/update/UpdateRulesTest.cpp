@@ -142,6 +142,15 @@ TEST(UpdateRules, DownloadLimitsAndPercent)
     EXPECT_EQ(DownloadPercent(2, 3), 67);
     EXPECT_EQ(DownloadPercent(10, 10), 100);
     EXPECT_EQ(DownloadPercent(11, 10), 100);
+
+    // Deadlines: a floor of two minutes, the offered size at 16 KiB a second above it, an hour
+    // when no size is offered.
+    EXPECT_EQ(kUpdateCheckDeadlineMs, 30000);
+    EXPECT_EQ(UpdateDownloadDeadlineMs(1000), 120000);
+    EXPECT_EQ(UpdateDownloadDeadlineMs(16 * 1024 * 120), 120000);
+    EXPECT_EQ(UpdateDownloadDeadlineMs(100 * 1024 * 1024), 6400000);
+    EXPECT_EQ(UpdateDownloadDeadlineMs(2147483647), 131071999);
+    EXPECT_EQ(UpdateDownloadDeadlineMs(0), 3600000);
 }
 
 } // namespace

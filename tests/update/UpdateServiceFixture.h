@@ -1,6 +1,11 @@
 // A stand-in update service on 127.0.0.1 (tests/data/update/update_service.py), started per
-// test, and a bounded wait that keeps the event loop running.
+// test, a bounded wait that keeps the event loop running, and installers signed with the
+// tests' key (tests/data/update/test-signing-key.pem, whose public half the build uses unless
+// FF_UPDATE_PUBLIC_KEY names another).
 #pragma once
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -11,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -22,6 +28,38 @@ inline void PrintTo(const QString& s, std::ostream* os)
 }
 
 namespace ff::test {
+
+// The bytes the service's /installer?size=N sends.
+inline QByteArray ServedInstaller(int nSize)
+{
+    QByteArray b(nSize, '\0');
+    for (int k = 0; k < nSize; ++k)
+        b[k] = static_cast<char>(k % 251);
+    return b;
+}
+
+// Base64 of the Ed25519 signature of the bytes with the tests' private key; empty on failure.
+inline QString SignWithTestKey(const QByteArray& baData)
+{
+    FILE* f = std::fopen(FF_TEST_DATA_DIR "/update/test-signing-key.pem", "r");
+    if (!f) return {};
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        PEM_read_PrivateKey(f, nullptr, nullptr, nullptr), &EVP_PKEY_free);
+    std::fclose(f);
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    unsigned char sig[64];
+    size_t nSig = sizeof sig;
+    if (!key || !ctx || EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1 ||
+        EVP_DigestSign(ctx.get(), sig, &nSig,
+                       reinterpret_cast<const unsigned char*>(baData.constData()),
+                       static_cast<size_t>(baData.size())) != 1)
+        return {};
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char*>(sig), int(nSig)).toBase64());
+}
+
+// The tests' public key, as the build compiles it in by default.
+inline const char* kTestPublicKey = "ry2/4STKHki7QGUg+SjrtxQRpyYWWpsQ8sD6rvF20bA=";
 
 // Runs the event loop until cond() holds or nMs pass; returns cond().
 inline bool WaitFor(const std::function<bool()>& cond, int nMs = 15000)

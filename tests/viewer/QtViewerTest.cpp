@@ -1,10 +1,14 @@
 // The viewer driven as a player drives it: the example sheet opened as a new character, values
 // typed into fields with the computed fields following, a refused number, check boxes, fixed and
-// open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing.
+// open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing; the
+// sheet's scripts in the viewer's script worker, which a crashing script takes nothing from.
+#include "ViewerTestFolders.h"
 #include "common/ScriptLogRecorder.h"
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
-#include "scripting/QtScriptEngine.h"
+#include "model/ClassCSField.h"
+#include "scripting/host/ScriptRunner.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
@@ -18,6 +22,7 @@
 #include <QFileDialog>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QListWidget>
@@ -25,6 +30,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -42,19 +48,11 @@ protected:
     {
         CS_DPI = 96;
         InstallQtImageCodec();
-        InstallQtScriptEngine();
+        SetScriptWorkerProgram(FF_SCRIPT_WORKER);
+        InstallScriptWorker();
         ASSERT_TRUE(Tmp.isValid());
-        const QString root = Tmp.path() + "/";
-        QDir().mkpath(root + "Sheets");
-        QDir().mkpath(root + "docs");
-        SheetFile = (root + "Sheets/example-sheet.csd").toStdString();
-        ASSERT_TRUE(QFile::copy(FF_TEST_DATA_DIR "/viewer/example-sheet.csd",
-                                QString::fromStdString(SheetFile)));
-        Env.Folders.ExePath = root.toStdString(); // "Sheets" beside the program: portable
-        Env.Folders.Documents = (root + "docs/").toStdString();
-        Env.Folders.AppData = (root + "appdata/").toStdString();
-        Env.Folders.Temp = (root + "tmp/").toStdString();
-        Env.MRUIniFile = (root + "recent.ini").toStdString();
+        SheetFile = test::SetUpViewerFolders(Tmp.path() + "/", Env);
+        ASSERT_FALSE(SheetFile.empty());
         SetMessageHook([this](const TMessageRequest& r) {
             Messages.push_back(r.Text);
             return Answer;
@@ -66,6 +64,7 @@ protected:
     void TearDown() override
     {
         W.reset();
+        SetScriptRunner(nullptr);
         SetMessageHook({});
         SetDialogHook({});
         TViewerPageView::ChooseImageFile = &TViewerPageView::DefaultChooseImageFile;
@@ -76,6 +75,9 @@ protected:
         auto w = std::make_unique<TfrmViewerMain>(Env);
         w->show();
         w->FormCreate(sFile, false);
+        // The sheet's scripts run once the window shows the character.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(w->Document().ScriptsPending());
         return w;
     }
 
@@ -347,6 +349,61 @@ TEST_F(ViewerTest, SaveAndReopenKeepsEveryValue)
     std::string sRecent((std::istreambuf_iterator<char>(recent)), {});
     EXPECT_NE(sRecent.find("MRU1=" + SheetFile), std::string::npos) << sRecent;
     EXPECT_NE(sRecent.find("MRU2=" + sFile), std::string::npos) << sRecent;
+}
+
+// A field script that brings the script worker down on one typed value: the value, and every
+// value typed before it, stay; the character is still modified, says what stopped, and saves.
+TEST_F(ViewerTest, AScriptThatCrashesTheWorkerLosesNothingTyped)
+{
+    TCharacterSheet sh;
+    double y = 0.5;
+    auto add = [&](const std::string& sName, const std::string& sSource) {
+        auto o = std::make_unique<TCSEdit>();
+        o->FFieldName = sName;
+        o->SetFieldSource(sSource);
+        o->Points.clear();
+        o->AddPoint(0.5, y);
+        o->AddPoint(0.5, y + 0.3);
+        o->AddPoint(3.0, y + 0.3);
+        o->AddPoint(3.0, y);
+        y += 0.5;
+        sh.Pages[0]->Objects.push_back(std::move(o));
+    };
+    add("Name", "");
+    add("Trigger", "");
+    add("Crash", "js:Trigger.Text == 'boom' ? String((function(){ var a = []; for (var i = 0; "
+                 "i < 30000; i++) a = [a]; return a; })()) : 'fine'");
+    add("Echo", "js:Name.Text + '!'");
+    const std::string sSheet = Tmp.path().toStdString() + "/Sheets/crash.csd";
+    ASSERT_TRUE(sh.SaveToFile(sSheet));
+    W = OpenWindow(sSheet);
+    EXPECT_EQ(Text("Crash"), "fine");
+    const long long nWorker = ScriptWorkerProcessId(W->Document().Sheet());
+    EXPECT_GT(nWorker, 0);
+
+    Type("Name", "Bren");
+    EXPECT_EQ(Text("Echo"), "Bren!");
+    Type("Trigger", "boom");
+    EXPECT_EQ(Text("Trigger"), "boom");
+    EXPECT_EQ(Text("Name"), "Bren");
+    EXPECT_TRUE(W->Document().Modified());
+    EXPECT_TRUE(Log.Contains("   Error: the script worker stopped unexpectedly"));
+    EXPECT_TRUE(Log.Contains("   Field: Crash"));
+    QStringList shown;
+    for (QLabel* l : W->statusBar()->findChildren<QLabel*>())
+        shown << l->text();
+    EXPECT_TRUE(shown.contains("Field Crash stopped: the script worker stopped unexpectedly"))
+        << shown.join("|").toStdString();
+    // The next change runs in a fresh worker; the crashing field is passed by.
+    Type("Name", "Cato");
+    EXPECT_EQ(Text("Echo"), "Cato!");
+    EXPECT_NE(ScriptWorkerProcessId(W->Document().Sheet()), nWorker);
+
+    const std::string sFile = Tmp.path().toStdString() + "/cato.chr";
+    ASSERT_TRUE(W->SaveAs(sFile)) << W->LastError().toStdString();
+    auto again = OpenWindow(sFile);
+    EXPECT_EQ(Text("Name", again.get()), "Cato");
+    EXPECT_EQ(Text("Trigger", again.get()), "boom");
 }
 
 TEST_F(ViewerTest, TabMovesInReadingOrderAcrossPages)

@@ -8,6 +8,7 @@
 #include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
+#include "designer/dialogs/OutsideFilesPrompt.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
@@ -219,6 +220,7 @@ bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
     }
     CharSheet->Script = FScript->text().toStdString();
     if (!ConfirmLossyText()) return false;
+    TOutsideFilesPrompt::Of(*this).PrepareSave(this, *CharSheet, sFile);
     std::string sError;
     if (!CharSheet->SaveToFile(sFile, &sError)) {
         ShowMessageBox(this, QMessageBox::Critical, kAppTitle,

@@ -3,6 +3,7 @@
 #include "designer/app/CSDesignMain.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
+#include "scripting/QtEngineLogging.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
 #include "widgets/modal/ModalHook.h"
@@ -73,6 +74,7 @@ int RunDesigner(int argc, char** argv)
     if (DecimalSeparator == 0) DecimalSeparator = '.';
     InstallQtImageCodec();
     InstallQtGraphicsDevice();
+    QuietEngineLogging();
     TMessageBoxSink sink;
     SetMessageSink(&sink);
 

@@ -5,6 +5,7 @@
 #include "designer/dialogs/BulkAddDialog.h"
 #include "designer/dialogs/DocumentSetupDialog.h"
 #include "designer/dialogs/ListsDialog.h"
+#include "designer/dialogs/OutsideFilesPrompt.h"
 #include "designer/panels/DesignerPanels.h"
 #include "designer/panels/PropertyToolbars.h"
 #include "model/ClassCharSheet.h"
@@ -33,7 +34,12 @@ void DocumentSetup(TfrmCSDesignMain& w)
     FillDocumentSetup(dlg, w.Sheet());
     if (!dlg.Execute()) return;
     w.Modify();
+    // Files the author adds here are the author's own; those the sheet came with stay as the
+    // save question answered them.
+    const auto listedBefore = TOutsideFilesPrompt::ListedNames(w.Sheet());
     ApplyDocumentSetup(dlg, w.Sheet(), &w);
+    TOutsideFilesPrompt::Of(w).TrustNewNames(w.Sheet(), listedBefore);
+    TOutsideFilesPrompt::Of(w).Apply(w.Sheet());
     w.Sheet().CompileDataStores();
     w.SyncLists();
     w.RefreshDisplay();

@@ -7,8 +7,10 @@
 #include "widgets/modal/ModalHook.h"
 
 #include <QAction>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QUrl>
 
 namespace ff {
 
@@ -35,6 +37,7 @@ public:
         // Processed after the current event, through the normal closing path.
         QMetaObject::invokeMethod(&m_w, &QWidget::close, Qt::QueuedConnection);
     }
+    void OpenInBrowser(const QString& sUrl) override { QDesktopServices::openUrl(QUrl(sUrl)); }
 
 private:
     TfrmCSDesignMain& m_w;

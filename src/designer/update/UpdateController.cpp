@@ -113,6 +113,11 @@ void TUpdateController::UpdateCheckComplete(TAutoUpdater& u)
 void TUpdateController::DownloadAndRunUpdater(TAutoUpdater& u)
 {
     const QString sRefusal = u.InstallerRefusal();
+    if (!sRefusal.isEmpty() && InstallerAddressAllowed(u.UpdateFile) && !u.OfferSigned()) {
+        RefuseUnsigned(u, sRefusal);
+        Release(u);
+        return;
+    }
     if (!sRefusal.isEmpty()) {
         ShowMessageBox(m_host.UpdateParent(), QMessageBox::Warning, kSoftwareUpdate,
                        QStringLiteral("The update was not downloaded: ") + sRefusal);
@@ -151,11 +156,25 @@ void TUpdateController::DownloadUpdaterComplete(TAutoUpdater& u)
                        QStringLiteral("Download Cancelled"));
     } else if (u.DownloadSuccess && QFile::exists(u.DownloadTarget)) {
         m_host.HandOffInstaller(u.DownloadTarget);
+    } else if (u.DownloadUnsigned) {
+        RefuseUnsigned(u, u.DownloadError);
     } else {
         ShowMessageBox(parent, QMessageBox::Warning, kSoftwareUpdate,
                        QStringLiteral("The update could not be downloaded: ") + u.DownloadError);
     }
     Release(u);
+}
+
+void TUpdateController::RefuseUnsigned(TAutoUpdater& u, const QString& sWhy)
+{
+    const QString sText =
+        QStringLiteral("The update was not installed: %1. Folioforge runs only installers "
+                       "signed by its makers.\n\nOpen the download page in your browser "
+                       "instead?")
+            .arg(sWhy);
+    if (ShowMessageBox(m_host.UpdateParent(), QMessageBox::Warning, kSoftwareUpdate, sText,
+                       QMessageBox::Open | QMessageBox::Cancel) == QMessageBox::Open)
+        m_host.OpenInBrowser(u.UpdateFile);
 }
 
 // The windows and message boxes run in events of this object rather than of the checker, which

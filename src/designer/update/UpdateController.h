@@ -30,6 +30,8 @@ public:
     virtual void AssignUpdateFont(QWidget* w) = 0;
     // Marks the installer for launch when the window closes and asks the window to close.
     virtual void HandOffInstaller(const QString& sFile) = 0;
+    // Opens a web address in the user's browser.
+    virtual void OpenInBrowser(const QString& sUrl) = 0;
 };
 
 class TUpdateController : public QObject
@@ -56,6 +58,9 @@ private:
     void DownloadAndRunUpdater(TAutoUpdater& u);
     void DownloadProgress(TAutoUpdater& u);
     void DownloadUpdaterComplete(TAutoUpdater& u);
+    // An installer without a valid signature is never run: says so and offers its download
+    // page in the browser instead.
+    void RefuseUnsigned(TAutoUpdater& u, const QString& sWhy);
     void Release(TAutoUpdater& u);
     void Later(TAutoUpdater& u, void (TUpdateController::*step)(TAutoUpdater&));
 

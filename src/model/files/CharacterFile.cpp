@@ -272,6 +272,8 @@ bool LoadCharacter(TCharacterSheet& sh, TStream& s, bool bPreferFile, const std:
     TCharacterSheet loaded;
     loaded.DesignMode = sh.DesignMode;
     loaded.DebugMode = sh.DebugMode;
+    // The on-load event runs once, on the finished character, not on its bare definition.
+    loaded.DeferLoadEvent = true;
     loaded.DefinitionRootDirectory = sh.DefinitionRootDirectory;
 
     // Only the name counts: a file must not send the loader to another folder.
@@ -311,11 +313,9 @@ bool LoadCharacter(TCharacterSheet& sh, TStream& s, bool bPreferFile, const std:
         applier.Apply(v);
 
     std::string sFileName = std::move(loaded.FileName);
-    // The engine state of the old document knows its objects, which go now.
-    sh.ScriptEngineState.reset();
     TakeOverDocument(sh, loaded);
     sh.FileName = std::move(sFileName);
-    sh.RunOnLoadEvent();
+    if (!sh.DeferLoadEvent) sh.RunOnLoadEvent();
     return true;
 }
 
@@ -327,8 +327,12 @@ TCharacterReadResult ReadCharacterRecord(TAppStreamWriter& w, TCharacterRecord& 
     if (w.ReadFixedString(3) != CS_CHARACTER_SIGNATURE) return TCharacterReadResult::NotACharacter;
     rec.FileVersion = w.ReadInteger();
     if (w.Failed()) return TCharacterReadResult::Damaged;
-    if (rec.FileVersion < 0 || rec.FileVersion > CS_CHARACTER_VERSION)
-        return TCharacterReadResult::NewerVersion;
+    // No version was ever below 0: such a number is damage, not a newer program's file.
+    if (rec.FileVersion < 0) {
+        w.Fail("the file version " + std::to_string(rec.FileVersion) + " is not valid");
+        return TCharacterReadResult::Damaged;
+    }
+    if (rec.FileVersion > CS_CHARACTER_VERSION) return TCharacterReadResult::NewerVersion;
     w.FileVersion = rec.FileVersion;
 
     rec.DefinitionName = w.ReadString();

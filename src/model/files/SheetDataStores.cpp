@@ -5,6 +5,8 @@
 #include "persistence/SheetPaths.h"
 #include "support/Text.h"
 
+#include <algorithm>
+
 namespace ff {
 
 void TCharacterSheet::ClearDataStores()
@@ -26,7 +28,9 @@ void TCharacterSheet::CompileDataStores()
     for (const std::string& sLine : SplitLines(DataStoreFiles)) {
         std::string sPath = Trim(sLine);
         if (sPath.empty()) continue;
-        std::string sFound = ResolveSheetFile(FileName, sPath, true);
+        const bool bAllowed = std::find(AllowedOutsideFiles.begin(), AllowedOutsideFiles.end(),
+                                        sPath) != AllowedOutsideFiles.end();
+        std::string sFound = LocateSheetFile(FileName, sPath, true, bAllowed).Path;
         std::string sName = AnyFileBaseName(sFound.empty() ? sPath : sFound);
         auto ds = std::make_unique<TCSDataStore>();
         ds->Name = sName;

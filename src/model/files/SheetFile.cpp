@@ -215,7 +215,12 @@ TReadResult ReadSheetRecord(TCharacterSheet& sh, TAppStreamWriter& w)
     if (w.ReadFixedString(3) != kSignature) return TReadResult::NotASheet;
     std::int32_t nVersion = w.ReadInteger();
     if (w.Failed()) return TReadResult::Damaged;
-    if (nVersion < 0 || nVersion > kFileVersion) return TReadResult::NewerVersion;
+    // No version was ever below 0: such a number is damage, not a newer designer's file.
+    if (nVersion < 0) {
+        w.Fail("the file version " + std::to_string(nVersion) + " is not valid");
+        return TReadResult::Damaged;
+    }
+    if (nVersion > kFileVersion) return TReadResult::NewerVersion;
     w.FileVersion = nVersion;
 
     for (const TSheetField& f : kSheetHeaderFields) {
@@ -464,7 +469,7 @@ bool TCharacterSheet::LoadFromStream(TStream& s, std::string* psError)
         return false;
     }
     FieldNamesChanged();
-    if (!DesignMode) RunOnLoadEvent();
+    if (!DesignMode && !DeferLoadEvent) RunOnLoadEvent();
     return true;
 }
 
@@ -472,10 +477,14 @@ bool TCharacterSheet::SaveToFile(const std::string& sFile, std::string* psError)
 {
     std::string sError;
     TMemoryStream ms;
+    // A sheet saved for the first time finds the files it names beside its new place.
+    const bool bFirstSave = FileName.empty();
+    if (bFirstSave) FileName = sFile;
     bool bOk = SaveToStream(ms, &sError);
     // Written beside the target and renamed over it, so a failure keeps the previous file.
     if (bOk) bOk = WriteFileAtomically(sFile, ms.Bytes(), sError);
     if (!bOk) {
+        if (bFirstSave) FileName.clear();
         if (psError) *psError = "Cannot save \"" + sFile + "\": " + sError;
         return false;
     }
@@ -513,7 +522,7 @@ bool TCharacterSheet::LoadFromFile(const std::string& sFile, std::string* psErro
     }
     TakeOverDocument(*this, loaded);
     FileName = sFile;
-    if (!DesignMode) RunOnLoadEvent();
+    if (!DesignMode && !DeferLoadEvent) RunOnLoadEvent();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "rendering/device/QtGraphicsDevice.h"
 
+#include "rendering/device/KELDGraphics.h"
+
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QPaintDevice>
@@ -417,12 +419,8 @@ bool TQtGraphicsDevice::HasFontFamily(std::string_view sFamily)
     return has;
 }
 
-const TQtGraphicsDevice::TFontEntry& TQtGraphicsDevice::FontFor(const TDevFont& f)
+QFont TQtGraphicsDevice::MakeFont(const TDevFont& f, const QPaintDevice* pd)
 {
-    for (auto it = m_Fonts.rbegin(); it != m_Fonts.rend(); ++it)
-        if ((*it)->Key == f) return **it;
-    auto e = std::make_unique<TFontEntry>();
-    e->Key = f;
     QFont base;
     if (f.Family.empty()) {
         base.setFamily(QStringLiteral("Serif"));
@@ -430,7 +428,6 @@ const TQtGraphicsDevice::TFontEntry& TQtGraphicsDevice::FontFor(const TDevFont& 
     } else {
         base.setFamily(ToQString(f.Family));
     }
-    QPaintDevice* pd = m_Painter.device();
     const double logical = pd ? pd->logicalDpiY() : 96;
     // Point sizes are resolved against the paint device; pick the one that gives PixelSize.
     base.setPointSizeF(std::max(f.PixelSize, 0.01) * 72.0 / logical);
@@ -441,7 +438,26 @@ const TQtGraphicsDevice::TFontEntry& TQtGraphicsDevice::FontFor(const TDevFont& 
     // layout independent of the target's resolution.
     base.setHintingPreference(QFont::PreferNoHinting);
     base.setKerning(true);
-    e->Font = pd ? QFont(base, pd) : base;
+    return pd ? QFont(base, pd) : base;
+}
+
+std::string TQtGraphicsDevice::ResolvedFamily(std::string_view sFontName)
+{
+    QImage probe(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&probe);
+    TQtGraphicsDevice dev(p);
+    return ResolveFontFamily(dev, sFontName);
+}
+
+const TQtGraphicsDevice::TFontEntry& TQtGraphicsDevice::FontFor(const TDevFont& f)
+{
+    for (auto it = m_Fonts.rbegin(); it != m_Fonts.rend(); ++it)
+        if ((*it)->Key == f) return **it;
+    auto e = std::make_unique<TFontEntry>();
+    e->Key = f;
+    QPaintDevice* pd = m_Painter.device();
+    const double logical = pd ? pd->logicalDpiY() : 96;
+    e->Font = MakeFont(f, pd);
     e->AliasedFont = e->Font;
     e->AliasedFont.setStyleStrategy(QFont::NoAntialias);
     e->Metrics = std::make_unique<QFontMetricsF>(e->Font);

@@ -53,6 +53,12 @@ public:
     void DrawImage(const TBitmap& bmp, const TRectF& src, const TRectF& dest,
                    const TDevImageOptions& opt) override;
 
+    // The QFont the device draws f in on the paint device pd, and the family a sheet's font
+    // name is drawn in (substitutes and fallback applied): widgets laid over a drawn page
+    // show their text the same way.
+    static QFont MakeFont(const TDevFont& f, const QPaintDevice* pd);
+    static std::string ResolvedFamily(std::string_view sFontName);
+
     // Conversions shared with other adapters.
     static QPainterPath ToQt(const TDevPath& p);
     static void FromQt(const QPainterPath& qp, TDevPath& out);

@@ -12,7 +12,22 @@
 namespace ff {
 namespace render {
 
+namespace {
+
+// A view factor or ratio that is not a positive, finite number draws at 1.
+double ValidFactor(double d)
+{
+    return std::isfinite(d) && d > 0 ? d : 1.0;
+}
+
+} // namespace
+
 double DeviceScale(const TGraphicsDevice& hdc, const TCSDrawParams& dparams)
+{
+    return dparams.PrintMode ? hdc.DpiX() : CS_DPI * ValidFactor(dparams.ViewFactor);
+}
+
+double MeasureScale(const TGraphicsDevice& hdc, const TCSDrawParams& dparams)
 {
     return dparams.PrintMode ? hdc.DpiX() : double(CS_DPI);
 }
@@ -28,18 +43,22 @@ std::array<TPoint, 4> CornerPixels(const TCSObject& o, double d)
             ToPixel(o.Points[3], d)};
 }
 
+float FontPixels(const TCSObject& o, double d)
+{
+    // Within the pixel range, so that a huge size in a file stays a float and an int later.
+    const double dSize = o.FFontSize / 72.0 * d;
+    return std::isnan(dSize)
+               ? 0.0f
+               : static_cast<float>(std::clamp(dSize, -double(PixelLimit), double(PixelLimit)));
+}
+
 void SetTextState(TKELDGraphics& g, const TCSObject& o, double d, TColor brushColor)
 {
     g.FontName = o.FFontName;
     g.FontBold = o.FFontBold;
     g.FontUnderline = o.FFontUnderline;
     g.FontItalic = o.FFontItalic;
-    // Within the pixel range, so that a huge size in a file stays a float and an int later.
-    const double dSize = o.FFontSize / 72.0 * d;
-    g.FontSize =
-        std::isnan(dSize)
-            ? 0.0f
-            : static_cast<float>(std::clamp(dSize, -double(PixelLimit), double(PixelLimit)));
+    g.FontSize = FontPixels(o, d);
     g.PenStyle = psClear;
     g.BrushColor = brushColor;
     g.BrushStyle = bsSolid;
@@ -60,13 +79,16 @@ void Highlight(TKELDGraphics& g, TColor c, int x1, int y1, int x2, int y2)
     g.Rectangle(x1, y1, x2, y2);
 }
 
-void DrawHandles(TKELDGraphics& g, const TCSObject& o, const TPoint* pts, std::size_t n)
+void DrawHandles(TKELDGraphics& g, const TCSObject& o, const TPoint* pts, std::size_t n,
+                 const TCSDrawParams& dparams)
 {
+    const double dRatio = dparams.PrintMode ? 1.0 : std::min(ValidFactor(dparams.PixelRatio), 16.0);
+    const int r = std::max(2, RoundPixel(2 * dRatio));
     g.PenWidth = 1.0;
     g.PenColor = o.SelectedHandleColor();
     g.ClearFill = true;
     for (std::size_t i = 0; i < n; ++i)
-        g.Rectangle(pts[i].X - 2, pts[i].Y - 2, pts[i].X + 2, pts[i].Y + 2);
+        g.Rectangle(pts[i].X - r, pts[i].Y - r, pts[i].X + r, pts[i].Y + r);
 }
 
 bool HasImage(const TCSObject& o)
@@ -93,7 +115,7 @@ void DrawLineKind(TCSObject& o, TGraphicsDevice& hdc, const TCSDrawParams& dpara
     g.LineJoin = 0;
     g.MoveTo(p[0]);
     g.LineTo(p[1]);
-    if (o.FSelected) DrawHandles(g, o, p, 2);
+    if (o.FSelected) DrawHandles(g, o, p, 2, dparams);
 }
 
 } // namespace
@@ -128,7 +150,7 @@ void TCSBox::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
         g.ClearFill = true;
     }
     g.Rectangle(c[0].X, c[0].Y, c[2].X, c[2].Y);
-    if (FSelected) DrawHandles(g, *this, c.data(), c.size());
+    if (FSelected) DrawHandles(g, *this, c.data(), c.size(), dparams);
 }
 
 void TCSCheckBox::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
@@ -161,7 +183,7 @@ void TCSCheckBox::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
         g.MoveTo(p0.X + 2, p0.Y + s - 2);
         g.LineTo(p0.X + s - 2, p0.Y + 2);
     }
-    if (FSelected) DrawHandles(g, *this, c, 4);
+    if (FSelected) DrawHandles(g, *this, c, 4, dparams);
 }
 
 } // namespace ff

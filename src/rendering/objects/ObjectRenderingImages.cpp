@@ -27,7 +27,7 @@ void TCSImage::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
             g.DrawBitmapStream(*Image, whole, dest);
         }
     }
-    if (FSelected) DrawHandles(g, *this, c.data(), c.size());
+    if (FSelected) DrawHandles(g, *this, c.data(), c.size(), dparams);
 }
 
 void TCSImageSelect::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
@@ -56,7 +56,7 @@ void TCSImageSelect::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     }
     if (FSelected) {
         g.PenStyle = psSolid;
-        DrawHandles(g, *this, c.data(), c.size());
+        DrawHandles(g, *this, c.data(), c.size(), dparams);
     }
 }
 

@@ -22,13 +22,13 @@ constexpr TColor GridColor = 0xFFC000;
 
 } // namespace
 
-void TCharacterSheet::Draw(TGraphicsDevice& Canvas)
+void TCharacterSheet::Draw(TGraphicsDevice& Canvas, const TViewScale& view)
 {
-    DrawBackground(Canvas);
-    DrawPage(Canvas);
+    DrawBackground(Canvas, view);
+    DrawPage(Canvas, view);
 }
 
-void TCharacterSheet::DrawPage(TGraphicsDevice& Canvas)
+void TCharacterSheet::DrawPage(TGraphicsDevice& Canvas, const TViewScale& view)
 {
     TCharacterSheetPage* page = GetCurrentPage();
     if (!page) return;
@@ -38,15 +38,18 @@ void TCharacterSheet::DrawPage(TGraphicsDevice& Canvas)
     dparams.DesignMode = DesignMode;
     dparams.ShowFields = ShowFields;
     dparams.PrintMode = PrintMode;
+    dparams.ViewFactor = view.ViewFactor();
+    dparams.PixelRatio = view.PixelRatio();
     for (const auto& o : page->Objects)
         if (o->FVisible || DesignMode) o->Draw(Canvas, dparams);
     if (ActiveDrawingObject) ActiveDrawingObject->Draw(Canvas, dparams);
 }
 
-void TCharacterSheet::DrawBackground(TGraphicsDevice& Canvas)
+void TCharacterSheet::DrawBackground(TGraphicsDevice& Canvas, const TViewScale& view)
 {
     TCSDrawParams dparams;
     dparams.PrintMode = PrintMode;
+    dparams.ViewFactor = view.ViewFactor();
     const double d = DeviceScale(Canvas, dparams);
     TKELDGraphics g(Canvas);
     g.PenColor = 0xFFFFFF;

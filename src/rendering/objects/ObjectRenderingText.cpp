@@ -1,6 +1,7 @@
 // Drawing of the text kinds: labels (which take the size of their text), edit fields with
 // their highlight band, and buttons.
 #include <cmath>
+#include <cstdlib>
 
 #include "model/ClassCSButton.h"
 #include "model/ClassCSField.h"
@@ -16,21 +17,25 @@ void TCSText::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
 {
     if (Points.size() < 4) return;
     const double d = DeviceScale(hdc, dparams);
+    // Measured at CS_DPI on screen whatever the zoom, so the stored size never depends on
+    // the view; on a printer at its own resolution.
+    const double m = MeasureScale(hdc, dparams);
     const std::string sText = DisplayText(*this);
     TQualityScope quality(2);
     TKELDGraphics g(hdc);
-    SetTextState(g, *this, d, FFillColor);
+    SetTextState(g, *this, m, FFillColor);
     int w = 0, h = 0;
     g.MeasureText(sText, w, h);
     // The label takes the measured size, so hit tests and the next save see it. A resolution
     // that is not positive (a script may set CS_DPI to 0) would write infinite or inverted
     // points into the document, so the label then keeps its size.
-    if (d > 0) {
+    if (m > 0) {
         const TPointF p0 = Points[0];
-        Points[1] = {p0.X, p0.Y + h / d};
-        Points[2] = {p0.X + w / d, p0.Y + h / d};
-        Points[3] = {p0.X + w / d, p0.Y};
+        Points[1] = {p0.X, p0.Y + h / m};
+        Points[2] = {p0.X + w / m, p0.Y + h / m};
+        Points[3] = {p0.X + w / m, p0.Y};
     }
+    if (m != d) SetTextState(g, *this, d, FFillColor);
 
     g.PenWidth = 1.0;
     g.PenStyle = psClear;
@@ -43,12 +48,37 @@ void TCSText::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     if (FSelected) {
         // The text state leaves a clear pen, which would hide the handles.
         g.PenStyle = psSolid;
-        DrawHandles(g, *this, c.data(), c.size());
+        DrawHandles(g, *this, c.data(), c.size(), dparams);
         g.PenStyle = psDash;
         g.ClearFill = true;
         g.Polygon({c[0], c[1], c[2], c[3]});
     }
 }
+
+namespace render {
+
+TEditFieldPlaces EditFieldPlaces(const TCSObject& o, double d)
+{
+    TEditFieldPlaces r;
+    if (o.Points.size() < 4) return r;
+    const auto c = CornerPixels(o, d);
+    const int f = RoundPixel(FontPixels(o, d));
+    const int H = c[2].Y - c[0].Y;
+    // Whole text lines from the top of the box; a font size that rounds to zero pixels gives
+    // no lines rather than a division by zero.
+    int lines = f > 0 ? H / f : 0;
+    if (o.FSingleLine) lines = 1;
+    int band = lines * (f + 4);
+    // Several lines stop at the box: the 4 pixels a line adds would otherwise carry the band
+    // far past a tall box on screen, while on a printer's fine pixels it barely moves.
+    if (!o.FSingleLine && std::abs(band) > std::abs(H)) band = H;
+    r.Text = {c[0].X, c[0].Y, c[2].X, c[2].Y};
+    // A box drawn upwards (P2 above P0) has a negative band that runs up from P0.
+    r.Band = {c[0].X, c[0].Y, c[2].X, c[0].Y + band};
+    return r;
+}
+
+} // namespace render
 
 void TCSEdit::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
 {
@@ -59,25 +89,19 @@ void TCSEdit::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     TKELDGraphics g(hdc);
     SetTextState(g, *this, d, FFillColor);
     const auto c = CornerPixels(*this, d);
-    const int f = RoundPixel(g.FontSize);
-    const int H = c[2].Y - c[0].Y;
-    // Whole text lines from the top of the box; a font size that rounds to zero pixels gives
-    // no lines rather than a division by zero.
-    int lines = f > 0 ? H / f : 0;
-    if (FSingleLine) lines = 1;
-    const int band = lines * (f + 4);
-    // A box drawn upwards (P2 above P0) has a negative band that runs up from P0.
-    if ((dparams.DesignMode || (dparams.ShowFields && isEditable())) && band != 0)
-        Highlight(g, dparams.HighlightColor, c[0].X, c[0].Y, c[2].X, c[0].Y + band);
+    const TEditFieldPlaces places = EditFieldPlaces(*this, d);
+    const TRect& band = places.Band;
+    if ((dparams.DesignMode || (dparams.ShowFields && isEditable())) && band.Bottom != band.Top)
+        Highlight(g, dparams.HighlightColor, band.Left, band.Top, band.Right, band.Bottom);
 
     g.PenStyle = psClear;
     g.BrushStyle = bsSolid;
     g.BrushColor = FFillColor;
     g.FontAlign = FTextAlign;
-    g.TextOut(TRect{c[0].X, c[0].Y, c[2].X, c[2].Y}, sText, 0);
+    g.TextOut(places.Text, sText, 0);
     if (FSelected) {
         g.PenStyle = psSolid;
-        DrawHandles(g, *this, c.data(), c.size());
+        DrawHandles(g, *this, c.data(), c.size(), dparams);
     }
 }
 
@@ -130,7 +154,7 @@ void TCSButton::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     }
     if (FSelected) {
         g.PenStyle = psSolid;
-        DrawHandles(g, *this, c.data(), c.size());
+        DrawHandles(g, *this, c.data(), c.size(), dparams);
     }
 }
 

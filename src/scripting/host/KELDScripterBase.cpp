@@ -60,8 +60,10 @@ void TKELDScripterBase::ExpectEvalCodes(const std::vector<std::string>&) {}
 void TKELDScripterBase::SetNoEngineError(const std::string& s)
 {
     isError = true;
+    isTimeLimit = false;
     ErrorLineNo = 0;
     ErrorPos = 0;
+    ErrorMessage = "No script engine is available";
     ErrorText = std::string("No script engine is available") + kCrLf + "Line: 0 Pos: 0" + kCrLf +
                 "Eval'd Code: " + s;
 }

@@ -36,6 +36,9 @@ public:
     std::string ProcessedCode;
     bool isError = false;
     std::string ErrorText;
+    // The engine's message of the last failure alone, and whether its time limit stopped it.
+    std::string ErrorMessage;
+    bool isTimeLimit = false;
     std::int32_t ErrorLineNo = 0;
     std::int32_t ErrorPos = 0;
     std::string ErrorCodeLine; // declared only; the failing line goes into ErrorText

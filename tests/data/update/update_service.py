@@ -5,6 +5,8 @@ Files below --root are served as they are. Special paths:
   /hang...                accepts and never answers
   /redirect?to=URL        302 to URL
   /r/PATH                 302 to /PATH
+  /loop...                302 to /lOop..., which sends back to /loop...: for ever
+  /drip/PATH              the file PATH one byte at a time, 0.2 seconds apart
   /installer?size=N&chunk=C&delay=S&length=L
                           N bytes in chunks of C with S seconds between them; the declared
                           Content-Length is L (default N, "none" for none)
@@ -38,6 +40,33 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Location", self.path[2:])
             self.send_header("Content-Length", "0")
             self.end_headers()
+            return
+        if url.path.lower().startswith("/loop"):
+            # /loop... -> /lOop... -> /loop...: two addresses that send to each other.
+            other = "/lOop" if self.path.startswith("/loop") else "/loop"
+            self.send_response(302)
+            self.send_header("Location", other + self.path[5:])
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if url.path.startswith("/drip/"):
+            try:
+                with open(os.path.join(self.server.root, url.path[len("/drip/"):]), "rb") as f:
+                    body = f.read()
+            except OSError:
+                self.send_error(404)
+                return
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            try:
+                for k in range(len(body)):
+                    self.wfile.write(body[k:k + 1])
+                    self.wfile.flush()
+                    time.sleep(0.2)
+            except (BrokenPipeError, ConnectionResetError):
+                pass
+            self.close_connection = True
             return
         if url.path == "/redirect":
             self.send_response(302)
