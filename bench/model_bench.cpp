@@ -5,6 +5,8 @@
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
+#include "model/sources/SourceCheck.h"
+#include "model/sources/SourceUses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -154,6 +156,40 @@ void BM_NativeUpdateAfterOneChange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NativeUpdateAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+// Live checking of one native source on the 500-field sheet, as the Source box does while the
+// author types: compile, resolve every name, look up the data store. Target: at most 1 ms.
+void BM_CheckSource(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    TSourceChecker checker(*sh);
+    const char* const sources[] = {"floor((N120 - 10) / 2) + max(N7, In3.value) + 1",
+                                   "if(N499 > 5, Missing - 1, lookup('Skills', N3, 'Bonus'))"};
+    const char* src = sources[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.Check(src));
+    state.SetLabel(src);
+}
+BENCHMARK(BM_CheckSource)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Every problem of the 500-field sheet, for the Problems panel.
+void BM_CheckSheetSources(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckSheetSources(*sh));
+}
+BENCHMARK(BM_CheckSheetSources)->Unit(benchmark::kMicrosecond);
+
+// Find Uses of one field of the 500-field sheet.
+void BM_FindUses(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    const TCSObject* field = sh->GetField("N100");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindUses(*sh, *field));
+}
+BENCHMARK(BM_FindUses)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
