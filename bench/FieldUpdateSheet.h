@@ -6,6 +6,8 @@
 #include "model/ClassCSField.h"
 #include "model/ClassCharSheet.h"
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 
@@ -101,6 +103,19 @@ inline void LayOutFields(TCharacterSheet& sh)
         ++n;
     }
     sh.Height = 0.6 + (n / 10 + 1) * 0.2;
+}
+
+// Changes one input of a sheet of MakeSheet or MakeNativeSheet, then updates until the texts
+// settle, over and over.
+inline void TimeUpdatesAfterOneChange(benchmark::State& state, TCharacterSheet& sh)
+{
+    sh.UpdateFields();
+    TCSObject* in = sh.GetField("In3");
+    int n = 0;
+    for (auto _ : state) {
+        in->FText = std::to_string(10 + (++n % 2));
+        sh.UpdateFields();
+    }
 }
 
 } // namespace benchdata

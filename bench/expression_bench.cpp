@@ -90,6 +90,22 @@ void SetAllocCounter(benchmark::State& state, long nAllocs)
         benchmark::Counter(static_cast<double>(nAllocs), benchmark::Counter::kAvgIterations);
 }
 
+// Evaluates ex over and over, after a first evaluation that must succeed.
+void TimeEvaluations(benchmark::State& state, ff::TKELDExpression& ex, const char* sLabel)
+{
+    if (!ex.Execute()) {
+        state.SkipWithError(ex.ErrorMsg.c_str());
+        return;
+    }
+    const long nBefore = gAllocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ex.Execute());
+        benchmark::DoNotOptimize(ex.Answer.FDblVal);
+    }
+    SetAllocCounter(state, gAllocations.load() - nBefore);
+    state.SetLabel(sLabel);
+}
+
 void BM_Compile(benchmark::State& state)
 {
     const TSource& src = kSources[state.range(0)];
@@ -110,17 +126,7 @@ void BM_Evaluate(benchmark::State& state)
     ff::TKELDExpression ex;
     ex.GetVariable = {TFields::Get, &fields};
     ex.SetExpression(src.Ours);
-    if (!ex.Execute()) {
-        state.SkipWithError(ex.ErrorMsg.c_str());
-        return;
-    }
-    const long nBefore = gAllocations.load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ex.Execute());
-        benchmark::DoNotOptimize(ex.Answer.FDblVal);
-    }
-    SetAllocCounter(state, gAllocations.load() - nBefore);
-    state.SetLabel(src.Ours);
+    TimeEvaluations(state, ex, src.Ours);
 }
 
 // A field's source on a sheet whose fields hold the same values as TFields, evaluated the way
@@ -144,17 +150,7 @@ void BM_EvaluateField(benchmark::State& state)
     ex.GetVariable =
         ff::TECGetSetVariable::Bind<&ff::TCharacterSheet::GetExpressionVar>(&sheet);
     ex.NameBinder = &sheet.NameBinder();
-    if (!ex.Execute()) {
-        state.SkipWithError(ex.ErrorMsg.c_str());
-        return;
-    }
-    const long nBefore = gAllocations.load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ex.Execute());
-        benchmark::DoNotOptimize(ex.Answer.FDblVal);
-    }
-    SetAllocCounter(state, gAllocations.load() - nBefore);
-    state.SetLabel(src.Ours);
+    TimeEvaluations(state, ex, src.Ours);
 }
 
 // The part of an evaluation that is the lookup callback itself: one name resolved.

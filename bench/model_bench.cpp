@@ -147,13 +147,7 @@ BENCHMARK(BM_NativeUpdateSettled)->Unit(benchmark::kMicrosecond);
 void BM_NativeUpdateAfterOneChange(benchmark::State& state)
 {
     auto sh = benchdata::MakeNativeSheet();
-    sh->UpdateFields();
-    TCSObject* in = sh->GetField("In3");
-    int n = 0;
-    for (auto _ : state) {
-        in->FText = std::to_string(10 + (++n % 2));
-        sh->UpdateFields();
-    }
+    benchdata::TimeUpdatesAfterOneChange(state, *sh);
 }
 BENCHMARK(BM_NativeUpdateAfterOneChange)->Unit(benchmark::kMicrosecond);
 

@@ -109,22 +109,14 @@ bool TKELDExpression::FunctionOp(const TToken& ftk, TToken& ans, const TTokenSta
            (NameBinder ? NameBinder->BindingGeneration() == FBoundGeneration : !FBoundBy);
 }
 
-// The evaluation without the checks and preparations that only the first evaluation after a
-// compilation or a change of bindings needs.
 bool TKELDExpression::Execute()
 {
-    double d = 0;
-    if (ShortFormReady() && RunShortForm(d)) return true;
-    if (StepsReady()) {
-        FEvaluating = true;
-        ClearError();
-        const bool bOK = EvaluateNumeric(d);
-        FEvaluating = false;
-        return bOK;
-    }
-    return CalcSteps(d);
+    double d;
+    return Calc(d);
 }
 
+// The evaluation without the checks and preparations that only the first evaluation after a
+// compilation or a change of bindings needs.
 bool TKELDExpression::Calc(double& d)
 {
     d = 0;

@@ -144,7 +144,8 @@ public:
     TECGetSetVariable GetVariable;
     // When set, the sequence's names are bound through it once and read through their
     // bindings; names it leaves unbound go to GetVariable. Bindings are made again whenever the
-    // binder's generation changes or another binder is set.
+    // binder's generation changes or another binder is set. The binder must outlive every
+    // evaluation made with it set; the field update sets its sheet's (SourceNames.h).
     TNameBinder* NameBinder = nullptr;
     TECGetSetVariable SetVariable;
     // The value of the last successful evaluation: its data type and the value field it names.

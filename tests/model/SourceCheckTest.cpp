@@ -101,13 +101,13 @@ TEST_F(SourceCheckTest, PlacesInUtf16ForEditors)
 
 TEST_F(SourceCheckTest, ScriptCodeGoesToTheScriptCheckWithItsLine)
 {
-    std::vector<std::pair<TSyntaxCheckKind, std::string>> asked;
+    std::vector<std::pair<bool, std::string>> asked;
     TSourceChecker checker(sh);
     // Without a script check, script code counts as sound.
     EXPECT_EQ(Show(checker.Check("js: 1 +")), "");
-    checker.ScriptChecker = [&](TSyntaxCheckKind k, const std::string& sCode) {
-        asked.emplace_back(k, sCode);
-        TSyntaxCheckResult r;
+    checker.ScriptChecker = [&](bool bSheetScript, const std::string& sCode) {
+        asked.emplace_back(bSheetScript, sCode);
+        TScriptSyntax r;
         r.bOk = sCode.find('+') == std::string::npos;
         r.Message = "SyntaxError: Unexpected token";
         r.Line = sCode.find('\n') == std::string::npos ? 1 : 2;
@@ -121,9 +121,9 @@ TEST_F(SourceCheckTest, ScriptCodeGoesToTheScriptCheckWithItsLine)
     EXPECT_EQ(Show(checker.CheckSheetScript("function f() {\n return 1 +\n}")),
               "script@15+11:SyntaxError: Unexpected token");
     ASSERT_EQ(asked.size(), 5u);
-    EXPECT_EQ(asked[0], std::make_pair(TSyntaxCheckKind::FieldSource, std::string("1")));
-    EXPECT_EQ(asked[3], std::make_pair(TSyntaxCheckKind::FieldSource, std::string("alert(1 +)")));
-    EXPECT_EQ(asked[4].first, TSyntaxCheckKind::SheetScript);
+    EXPECT_EQ(asked[0], std::make_pair(false, std::string("1")));
+    EXPECT_EQ(asked[3], std::make_pair(false, std::string("alert(1 +)")));
+    EXPECT_TRUE(asked[4].first);
 }
 
 TEST_F(SourceCheckTest, SheetProblemsInUpdateOrderWithTheirFields)
@@ -132,8 +132,8 @@ TEST_F(SourceCheckTest, SheetProblemsInUpdateOrderWithTheirFields)
     Add("Late", "", "Nobody", 1);
     sh.Script = "x +";
     const std::string sBefore = test::DumpPages(sh);
-    const TScriptSyntaxChecker js = [](TSyntaxCheckKind, const std::string& sCode) {
-        TSyntaxCheckResult r;
+    const TScriptSyntaxChecker js = [](bool, const std::string& sCode) {
+        TScriptSyntax r;
         r.bOk = sCode.find('+') == std::string::npos || sCode.find("Str.text") != std::string::npos;
         r.Message = "bad";
         r.Line = 1;

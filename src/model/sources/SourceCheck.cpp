@@ -63,9 +63,9 @@ std::vector<TSourceProblem> TSourceChecker::Check(std::string_view sSource, bool
     if (sSource.empty()) return out;
     if (bScriptOnly) {
         // A button's source runs as script code, with or without "js:".
-        CheckScript(TSyntaxCheckKind::FieldSource, sSource, isScriptSource(sSource) ? 3 : 0, out);
+        CheckScript(false, sSource, isScriptSource(sSource) ? 3 : 0, out);
     } else if (isScriptSource(sSource)) {
-        CheckScript(TSyntaxCheckKind::FieldSource, sSource, 3, out);
+        CheckScript(false, sSource, 3, out);
     } else if (isBlank(sSource)) {
         out.push_back(Problem(TSourceProblemKind::Blank, "the source is blank", sSource, -1, 0));
     } else {
@@ -77,16 +77,16 @@ std::vector<TSourceProblem> TSourceChecker::Check(std::string_view sSource, bool
 std::vector<TSourceProblem> TSourceChecker::CheckSheetScript(const std::string& sScript)
 {
     std::vector<TSourceProblem> out;
-    if (!isBlank(sScript)) CheckScript(TSyntaxCheckKind::SheetScript, sScript, 0, out);
+    if (!isBlank(sScript)) CheckScript(true, sScript, 0, out);
     return out;
 }
 
-void TSourceChecker::CheckScript(TSyntaxCheckKind kind, std::string_view sSource,
+void TSourceChecker::CheckScript(bool bSheetScript, std::string_view sSource,
                                  size_t nCodeStart, std::vector<TSourceProblem>& out)
 {
     if (!ScriptChecker || nCodeStart >= sSource.size()) return;
     const std::string sCode(sSource.substr(nCodeStart));
-    const TSyntaxCheckResult r = ScriptChecker(kind, sCode);
+    const TScriptSyntax r = ScriptChecker(bSheetScript, sCode);
     if (r.bOk) return;
     // The place: the whole line the engine names, in the source as given.
     int nStart = -1, nLength = 0;

@@ -2,20 +2,18 @@
 // source is compiled and every name in it resolved against the sheet exactly as the field
 // update resolves it (SourceNames.h); script code ("js:" sources and the sheet script) is
 // handed to a script syntax check that the caller supplies, since that needs the script engine
-// (the Qt side offers CheckScriptSyntax of scripting/worker/QtScriptWorker.h).
+// (WorkerSyntaxChecker of scripting/worker/QtScriptWorker.h is the one for a sheet).
 //
 // Typical use by an editor:
 //   TSourceChecker checker(sheet);
-//   checker.ScriptChecker = [&](TSyntaxCheckKind k, const std::string& code) {
-//       return CheckScriptSyntax(sheet, k, code); };
+//   checker.ScriptChecker = WorkerSyntaxChecker(sheet);
 //   for (const TSourceProblem& p : checker.Check(text)) ... // underline p.Utf16Start..
 // and for a Problems list of the whole sheet: CheckSheetSources(sheet, scriptChecker).
 // Nothing here changes the sheet, a field or an engine; checking one native source on a sheet
 // of 500 fields takes well under a millisecond (model_bench BM_CheckSource).
 #pragma once
 
-#include "scripting/worker/ScriptWorkerProtocol.h"
-
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -60,9 +58,18 @@ struct TSourceProblem
     }
 };
 
-// The script engine's syntax check of code (without "js:"): runs nothing.
+// What a script syntax check found: bOk, or the engine's message and the line (from 1 in the
+// checked code; 0 when unknown).
+struct TScriptSyntax
+{
+    bool bOk = true;
+    std::string Message;
+    int Line = 0;
+};
+// The script engine's syntax check of code without "js:", as the sheet script (bSheetScript)
+// or as a field source's code: runs nothing.
 using TScriptSyntaxChecker =
-    std::function<TSyntaxCheckResult(TSyntaxCheckKind kind, const std::string& sCode)>;
+    std::function<TScriptSyntax(bool bSheetScript, const std::string& sCode)>;
 
 // Checks sources against one sheet. Keep one while the author types: it reuses its engine.
 class TSourceChecker
@@ -87,7 +94,7 @@ public:
 
 private:
     void CheckNative(std::string_view sSource, std::vector<TSourceProblem>& out);
-    void CheckScript(TSyntaxCheckKind kind, std::string_view sSource, size_t nCodeStart,
+    void CheckScript(bool bSheetScript, std::string_view sSource, size_t nCodeStart,
                      std::vector<TSourceProblem>& out);
     const TCharacterSheet& FSheet;
     std::unique_ptr<TKELDExpression> FEngine;
