@@ -1,7 +1,9 @@
 // The designer's own speed: one mouse move of a drag over the dense page with the grid shown
 // (move, RefreshDisplay and the widget repaint; goal 8 ms), start-up with the example sheet to
-// the first painted page (goal 400 ms; the first run is the cold one), and opening a sheet of
-// 5000 objects to its first painted page (goal 200 ms).
+// the first painted page (goal 400 ms; the first run is the cold one), opening a sheet of 5000
+// objects to its first painted page (goal 200 ms), and one undo or redo on that sheet with
+// every view brought up to date (goal 20 ms), with the heap the undo history holds for 100
+// steps.
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -15,12 +17,17 @@
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageView.h"
+#include "designer/document/DesignerDocument.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
 #include "widgets/modal/ModalHook.h"
 
+#include <QAction>
+#include <QApplication>
+
 #include <chrono>
 #include <filesystem>
+#include <malloc.h>
 
 namespace {
 
@@ -108,11 +115,134 @@ void BM_OpenBigSheet(benchmark::State& state)
     w->Sheet().Modified = false;
 }
 
+// The 5000-object sheet with `nSelected` objects selected (every 1667th of them, or all).
+std::unique_ptr<TfrmCSDesignMain> BigSheetWindow(int nSelected)
+{
+    auto w = OpenWindow(gBigSheet);
+    auto& objs = w->Sheet().Pages[0]->Objects;
+    const std::size_t step = nSelected >= int(objs.size()) ? 1 : objs.size() / std::size_t(nSelected);
+    w->Document().ChangeSelection([&](TCharacterSheet&) {
+        for (std::size_t i = 0, n = 0; i < objs.size() && int(n) < nSelected; i += step, ++n)
+            objs[i]->FSelected = true;
+    });
+    PaintNow(*w);
+    return w;
+}
+
+// One step that moves the selection, as a drag or a nudge makes it.
+void MoveStep(TfrmCSDesignMain& w, double d)
+{
+    w.Document().Edit("Move %n", esSelected, [d](TSheetEdit& e) { e.Sheet().MoveSelected(d, 0); });
+}
+
+// Undo and redo by turns through their actions, with every view following and the page
+// painted: the time of one iteration is that of one undo or one redo.
+void UndoRedo(benchmark::State& state, TfrmCSDesignMain& w)
+{
+    bool bUndo = true;
+    for (auto _ : state) {
+        (bUndo ? w.UndoAction() : w.RedoAction())->trigger();
+        PaintNow(w);
+        bUndo = !bUndo;
+    }
+    state.counters["objects"] = double(w.Sheet().Pages[0]->Objects.size());
+    w.Sheet().Modified = false;
+}
+
+void BM_UndoRedoMoveOfThreeOn5000(benchmark::State& state)
+{
+    auto w = BigSheetWindow(3);
+    MoveStep(*w, 0.125);
+    UndoRedo(state, *w);
+}
+
+void BM_UndoRedoMoveOfAll5000(benchmark::State& state)
+{
+    auto w = BigSheetWindow(5000);
+    MoveStep(*w, 0.125);
+    UndoRedo(state, *w);
+}
+
+// The parts of it: the document's own undo and redo without any view, and one redraw of the
+// page, which every change of that page costs.
+void BM_UndoRedoMoveOfThreeOn5000DocumentOnly(benchmark::State& state)
+{
+    auto w = BigSheetWindow(3);
+    MoveStep(*w, 0.125);
+    const QSignalBlocker quiet(&w->Document());
+    QUndoStack& stack = w->Document().UndoStack();
+    bool bUndo = true;
+    for (auto _ : state) {
+        bUndo ? stack.undo() : stack.redo();
+        bUndo = !bUndo;
+    }
+    w->Sheet().Modified = false;
+}
+
+void BM_RedrawOf5000(benchmark::State& state)
+{
+    auto w = BigSheetWindow(3);
+    for (auto _ : state) {
+        w->RefreshDisplay();
+        PaintNow(*w);
+    }
+}
+
+void BM_UndoRedoDeleteOneOf5000(benchmark::State& state)
+{
+    auto w = BigSheetWindow(1);
+    w->Document().Edit("Delete %n", 0, [](TSheetEdit& e) { e.Sheet().DeleteSelected(&e.Removed); });
+    UndoRedo(state, *w);
+}
+
+// The heap the undo history holds for 100 steps on the 5000-object sheet: moves of three
+// objects (a drag), moves of all of them (the worst of the usual steps) and single deletes.
+void BM_HistoryMemory100Steps(benchmark::State& state)
+{
+    const int nSelected = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = BigSheetWindow(nSelected);
+        w->Document().UndoStack().clear();
+        const std::size_t before = mallinfo2().uordblks;
+        state.ResumeTiming();
+        for (int i = 0; i < TDesignerDocument::UndoLimit; ++i) {
+            if (state.range(1))
+                w->Document().Edit("Delete %n", 0, [](TSheetEdit& e) {
+                    auto& objs = e.Sheet().Pages[0]->Objects;
+                    objs[objs.size() / 2]->FSelected = true;
+                    e.Sheet().DeleteSelected(&e.Removed);
+                });
+            else
+                MoveStep(*w, 0.01);
+        }
+        state.PauseTiming();
+        const std::size_t after = mallinfo2().uordblks;
+        state.counters["steps"] = w->Document().UndoStack().count();
+        state.counters["history_kib"] = double(after - before) / 1024;
+        state.counters["per_step_kib"] = double(after - before) / 1024 / TDesignerDocument::UndoLimit;
+        w->Sheet().Modified = false;
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+
 // Registered first so that the cold run is really the first designer start of the process.
 BENCHMARK(StartAndPaint)->Name("BM_ColdStartToFirstPaint")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(StartAndPaint)->Name("BM_WarmStartToFirstPaint")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragMoveDensePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBigSheet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoMoveOfThreeOn5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoMoveOfThreeOn5000DocumentOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawOf5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoMoveOfAll5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedoDeleteOneOf5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HistoryMemory100Steps)
+    ->Args({3, 0})
+    ->Args({5000, 0})
+    ->Args({1, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void MakeFiles(const std::string& sExample)
 {

@@ -1,7 +1,9 @@
 // The viewer on the 500-field sheet: committing a typed value (the field update and the page
 // drawn again, goal one frame: 16 ms; with the scripts in this process, and through the script
-// worker as the viewer runs them), a zoom step (goal 50 ms), and loading and saving a character
-// of that sheet (goal 20 ms each).
+// worker as the viewer runs them), a zoom step (goal 50 ms), loading and saving a character
+// of that sheet (goal 20 ms each), and its recovery copy: a keystroke while a copy is due (goal
+// one frame: 16 ms), the snapshot taken on the user-interface thread and the write done in the
+// background.
 #include "FieldUpdateSheet.h"
 
 #include "rendering/bitmaps/QtImageCodec.h"
@@ -12,10 +14,12 @@
 #include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
 #include "viewer/ViewerDocument.h"
+#include "widgets/recovery/AutoRecovery.h"
 #include "widgets/zoom/ZoomLevels.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -139,6 +143,72 @@ void BM_CharacterSave(benchmark::State& state)
         if (!sh.SaveDataToFile(sOut, &sError)) return state.SkipWithError("save");
 }
 BENCHMARK(BM_CharacterSave)->Unit(benchmark::kMillisecond);
+
+// The character's copy as the viewer takes it on the user-interface thread.
+void BM_RecoverySnapshot(benchmark::State& state)
+{
+    TViewerDocument doc;
+    std::string sError;
+    if (!doc.NewCharacter(Fixture().Definition, &sError)) return state.SkipWithError("load");
+    size_t nBytes = 0;
+    for (auto _ : state)
+        nBytes = doc.Snapshot(&sError).size();
+    state.counters["bytes"] = double(nBytes);
+}
+BENCHMARK(BM_RecoverySnapshot)->Unit(benchmark::kMillisecond);
+
+// Writing that copy, done in the background (temporary file, rename).
+void BM_RecoveryWrite(benchmark::State& state)
+{
+    TViewerDocument doc;
+    std::string sError;
+    if (!doc.NewCharacter(Fixture().Definition, &sError)) return state.SkipWithError("load");
+    const std::string bytes = doc.Snapshot(&sError);
+    TRecoveryStore store(Fixture().Dir.path() + "/recovery");
+    const QString sPath = store.NewSlot("bench");
+    const TRecoveryOwner owner = TRecoveryStore::ThisProcess("bench");
+    for (auto _ : state)
+        if (!TRecoveryStore::Write(sPath, owner, bytes)) return state.SkipWithError("write");
+}
+BENCHMARK(BM_RecoveryWrite)->Unit(benchmark::kMillisecond);
+
+// A key typed into a field while a recovery copy is due: the copy's snapshot (taken when the
+// timer fires) and its write in the background, the key event, the editor and page repainted.
+void BM_KeystrokeWhileRecoveryDue(benchmark::State& state)
+{
+    TViewerDocument doc;
+    std::string sError;
+    if (!doc.NewCharacter(Fixture().Definition, &sError)) return state.SkipWithError("load");
+    TViewerPageView view(doc);
+    view.resize(900, 1000);
+    view.show();
+    if (!view.BeginEdit(doc.Sheet().GetField("In3"))) return state.SkipWithError("no editor");
+    QLineEdit* line = view.Editor()->Line();
+    TAutoRecovery recovery(Fixture().Dir.path() + "/recovery", "bench");
+    qint64 nClock = 0;
+    recovery.Now = [&] { return nClock; };
+    recovery.HasUnsavedWork = [] { return true; };
+    recovery.TakeSnapshot = [&]() -> std::optional<TRecoverySnapshot> {
+        return TRecoverySnapshot{doc.Snapshot(), {}, "bench"};
+    };
+    recovery.Start(0);
+    int n = 0;
+    for (auto _ : state) {
+        // A change, a pause, the interval over: the timer finds a copy due.
+        doc.Sheet().GetField("In5")->FText = std::to_string(++n);
+        recovery.NoteChange();
+        nClock += 60000;
+        recovery.Check();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1");
+        QCoreApplication::sendEvent(line, &press);
+        line->repaint();
+        view.repaint();
+    }
+    recovery.Flush();
+    state.counters["write_ms"] = recovery.LastWriteMs();
+    state.counters["snapshot_ms"] = recovery.LastSnapshotMs();
+}
+BENCHMARK(BM_KeystrokeWhileRecoveryDue)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 

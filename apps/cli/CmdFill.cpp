@@ -5,6 +5,8 @@
 
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
+#include "model/FieldInput.h"
+#include "model/files/UnstorableText.h"
 #include "rendering/bitmaps/Bitmaps.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "scripting/host/KELDScripterBase.h"
@@ -12,6 +14,7 @@
 #include "scripting/host/ScriptLimits.h"
 #include "scripting/worker/QtScriptWorker.h"
 #include "support/Files.h"
+#include "support/Text.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -48,21 +51,24 @@ const char* kUsage =
     "Usage: folioforge-cli fill FILE.csd|FILE.chr [--set NAME=VALUE]... [--click NAME]...\n"
     "                           [--code JS]... [--update2] [--debug] [--seed N]\n"
     "                           [--image NAME=FILE]... [--no-print N]... [-o OUT.chr]\n"
-    "                           [--definitions DIR] [--prefer-file]\n"
+    "                           [--definitions DIR] [--prefer-file] [--replace-unstorable]\n"
     "                           [--time-limit MS] [--budget MS] [--memory-limit MB]\n"
     "\n"
     "Loads a sheet definition as the viewer does (its on-load event runs), or a character file\n"
     "(recognised by its signature) with its definition from DIR (--definitions, default: the\n"
     "character's folder; --prefer-file takes an installed definition whatever its revision), "
     "then:\n"
-    "  1. each --set stores VALUE as the text of the first field named NAME (ignoring case),\n"
+    "  1. each --set stores VALUE as the text of the first field named NAME (ignoring case);\n"
+    "     a numeric field takes whole numbers only, a field with a fixed list its entries,\n"
     "     each --image stores FILE's bytes as the image of the image-select field NAME (a file\n"
     "     that is not a readable image is refused, as Insert Image refuses it), and\n"
     "     each --no-print clears the print flag of page N (counted from 1);\n"
     "  2. the fields are updated (UpdateFields, or UpdateFields2 with --update2);\n"
     "  3. each --click runs the button NAME's script, then UpdateFields;\n"
     "  4. each --code runs the script code JS, then UpdateFields;\n"
-    "  5. with -o, the character is saved to OUT.chr (a failed save keeps an older file).\n"
+    "  5. with -o, the character is saved to OUT.chr (a failed save keeps an older file);\n"
+    "     a text with characters a character file cannot hold (it holds Windows-1252) is\n"
+    "     refused, unless --replace-unstorable saves them as \"?\".\n"
     "Prints one JSON object: \"fields\" (page, name, type, text of every named object),\n"
     "\"lists\" (name, text of every list) and \"log\" (every script debug log line).\n"
     "\n"
@@ -77,7 +83,8 @@ const char* kUsage =
     "  --help    show this help\n"
     "\n"
     "Exit status 0 also when scripts fail (that is in the log); 1 when the file cannot be\n"
-    "loaded; 2 for usage errors, such as a NAME that no field has.\n";
+    "loaded or saved; 2 for usage errors, such as a NAME that no field has or a VALUE that\n"
+    "the field does not take.\n";
 
 class TLogCollector : public ff::TScriptLogSink
 {
@@ -97,6 +104,35 @@ int Usage(const std::string& sMessage)
     return 2;
 }
 
+// Runs the on-save event, then refuses texts the file would turn into "?" unless bReplace.
+bool SaveCharacter(ff::TCharacterSheet& sheet, const std::string& sOut, bool bReplace)
+{
+    sheet.RunOnSaveDataEvent();
+    std::size_t nTotal = 0;
+    const auto lost = ff::FindUnstorableText(sheet, 1, &nTotal);
+    if (!lost.empty() && !bReplace) {
+        const ff::TUnstorableText& t = lost.front();
+        const std::string sWhere =
+            t.Object && !t.Object->FFieldName.empty() && t.Where.ends_with(", text")
+                ? "the field \"" + t.Object->FFieldName + "\""
+                : "the " + t.Where;
+        std::string sMore;
+        if (nTotal > 1) sMore = " (and " + std::to_string(nTotal - 1) + " more texts)";
+        std::fprintf(stderr,
+                     "folioforge-cli fill: cannot save \"%s\": %s holds %s, which a character "
+                     "file cannot store%s; --replace-unstorable saves such characters as \"?\"\n",
+                     sOut.c_str(), sWhere.c_str(), ff::DescribeChar(t.Char).c_str(),
+                     sMore.c_str());
+        return false;
+    }
+    std::string sError;
+    if (!sheet.WriteDataToFile(sOut, &sError)) {
+        std::fprintf(stderr, "folioforge-cli fill: %s\n", sError.c_str());
+        return false;
+    }
+    return true;
+}
+
 int RunFill(const ff::cli::CliArgs& args)
 {
     std::string sFile;
@@ -105,7 +141,7 @@ int RunFill(const ff::cli::CliArgs& args)
     std::vector<std::pair<std::string, std::string>> images;
     std::vector<int> noPrint;
     std::string sOut, sDefinitions;
-    bool bPreferFile = false;
+    bool bPreferFile = false, bReplaceUnstorable = false;
     bool bUpdate2 = false, bDebug = false, bSeed = false;
     std::uint32_t nSeed = 0;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -149,6 +185,8 @@ int RunFill(const ff::cli::CliArgs& args)
                 return Usage("--definitions needs a folder");
         } else if (a == "--prefer-file") {
             bPreferFile = true;
+        } else if (a == "--replace-unstorable") {
+            bReplaceUnstorable = true;
         } else if (a == "--update2") {
             bUpdate2 = true;
         } else if (a == "--debug") {
@@ -212,8 +250,18 @@ int RunFill(const ff::cli::CliArgs& args)
             rc = 1;
         }
         // Every name is checked before anything runs.
-        for (const auto& [sName, sValue] : sets)
-            if (rc == 0 && !sheet.GetField(sName)) rc = Usage("no field named '" + sName + "'");
+        // A value is checked as the viewer checks what a player types.
+        for (const auto& [sName, sValue] : sets) {
+            if (rc != 0) break;
+            const ff::TCSObject* o = sheet.GetField(sName);
+            if (!o) {
+                rc = Usage("no field named '" + sName + "'");
+                continue;
+            }
+            std::string sWhy = ff::WholeNumberRefusal(*o, sValue);
+            if (sWhy.empty()) sWhy = ff::FixedListRefusal(sheet, *o, sValue);
+            if (!sWhy.empty()) rc = Usage("--set " + sName + "=" + sValue + ": " + sWhy);
+        }
         for (const auto& sName : clicks)
             if (rc == 0 && !sheet.GetField(sName)) rc = Usage("no field named '" + sName + "'");
         for (const auto& [sName, sImage] : images)
@@ -241,8 +289,10 @@ int RunFill(const ff::cli::CliArgs& args)
             }
         }
         if (rc == 0) {
-            for (const auto& [sName, sValue] : sets)
-                sheet.GetField(sName)->FText = sValue;
+            for (const auto& [sName, sValue] : sets) {
+                ff::TCSObject* o = sheet.GetField(sName);
+                o->FText = ff::FieldInputValue(*o, sValue);
+            }
             for (size_t i = 0; i < images.size(); ++i) {
                 ff::TMemoryStream ms(imageBytes[i]);
                 sheet.SetImage(sheet.GetFieldOfType(images[i].first, ff::CS_IMAGESELECT), ms);
@@ -287,8 +337,7 @@ int RunFill(const ff::cli::CliArgs& args)
             out["fields"] = fields;
             out["lists"] = lists;
             out["log"] = lines;
-            if (!sOut.empty() && !sheet.SaveDataToFile(sOut, &sError)) {
-                std::fprintf(stderr, "folioforge-cli fill: %s\n", sError.c_str());
+            if (!sOut.empty() && !SaveCharacter(sheet, sOut, bReplaceUnstorable)) {
                 rc = 1;
             } else {
                 std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(),

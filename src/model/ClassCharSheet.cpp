@@ -102,7 +102,7 @@ TCharacterSheetPage* TCharacterSheet::NewPage()
     return Pages.back().get();
 }
 
-void TCharacterSheet::DeletePage(int n)
+void TCharacterSheet::DeletePage(int n, TCSPageList* pRemoved)
 {
     const int nCount = static_cast<int>(Pages.size());
     if (nCount < 2 || n < 0 || n >= nCount) return;
@@ -112,6 +112,7 @@ void TCharacterSheet::DeletePage(int n)
         ActiveEditingObject = nullptr;
         SelectedNode = -1;
     }
+    if (pRemoved) pRemoved->push_back(std::move(Pages[static_cast<size_t>(n)]));
     Pages.erase(Pages.begin() + n);
     if (CurrentPage > static_cast<int>(Pages.size()) - 1)
         CurrentPage = static_cast<int>(Pages.size()) - 1;

@@ -107,7 +107,9 @@ public:
     // Pages.
     TCharacterSheetPage* GetCurrentPage() const;
     TCharacterSheetPage* NewPage();
-    void DeletePage(int n);
+    // pRemoved, when given, receives the page instead of it being freed (the designer's undo
+    // keeps it).
+    void DeletePage(int n, TCSPageList* pRemoved = nullptr);
     void MoveCurrentPageUp();
     void MoveCurrentPageBack();
     void IteratePage(const TCSIteratePageFunc& f);
@@ -183,6 +185,12 @@ public:
     bool LoadDataFromStream(TStream& s, bool bPreferFile, std::string* psError = nullptr);
     bool LoadDataFromFile(const std::string& sFile, std::string* psError = nullptr,
                           bool bPreferFile = false);
+    // SaveDataToFile without the on-save event, for callers that run the event first and check
+    // the values it leaves before writing.
+    bool WriteDataToFile(const std::string& sFile, std::string* psError = nullptr);
+    // The character file as it stands, without the event and leaving Modified and DataFile
+    // alone: a copy of the work in progress.
+    bool WriteDataSnapshot(TStream& s, std::string* psError = nullptr);
 
     // The whole sheet as one web page in sFile, its images as <id>.png beside it (output/).
     // False with the file system's reason in *psError when the page or an image cannot be
@@ -247,7 +255,8 @@ public:
     void ClearUndo();
     void MoveSelected(double dx, double dy);
     void SnapSelected();
-    void DeleteSelected();
+    // pRemoved, when given, receives the removed objects instead of them being freed.
+    void DeleteSelected(TCSObjectList* pRemoved = nullptr);
     void BringSelectedToFront();
     void SendSelectedToBack();
     void MoveSelectedForward();
@@ -258,7 +267,7 @@ public:
     void AlignSelectedBottom();
     void SpaceSelectedVert();
     void SpaceSelectedHorz();
-    void CopySelectedToClipboard(bool bCut);
+    void CopySelectedToClipboard(bool bCut, TCSObjectList* pRemoved = nullptr);
     void Paste();
     void ClearClipboard();
     void AddBulkLabels(const std::vector<std::string>& s, const std::string& FontName,
@@ -269,6 +278,22 @@ public:
     void ConfigDouble(int nAttrib, double dVal);
     void ConfigStr(int nAttrib, const std::string& sVal);
     static TRectF GetGroupBounds(const std::vector<TCSObject*>& List);
+
+    // Placement beyond the alignments above (PlacementOperations.cpp), on the selected objects
+    // of the current page, locked ones included as the alignments do.
+    // Centres on one vertical line (Horz) or one horizontal line (Vert): the centre line of the
+    // objects' common bounds.
+    void AlignSelectedHorzCentres();
+    void AlignSelectedVertCentres();
+    // Each object takes the width (height) of the first selected object, its left (top) edge
+    // staying. Labels keep the size of their text; objects without extent on that axis stay.
+    void SizeSelectedSameWidth();
+    void SizeSelectedSameHeight();
+    // The common bounding box of the selected objects; false without a selected object.
+    bool SelectedBounds(TRectF& r) const;
+    // Moves and scales the selected objects so that their common bounding box becomes r
+    // (inches). An axis whose box has no extent only moves.
+    void PlaceSelected(const TRectF& r);
     static void ClearList(TCSObjectList& s);
     static void ClearList(TCSPageList& s);
 

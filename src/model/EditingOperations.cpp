@@ -81,7 +81,7 @@ void TCharacterSheet::SnapSelected()
             if (o->FSelected) o->SnapToGrid(GridSize);
 }
 
-void TCharacterSheet::DeleteSelected()
+void TCharacterSheet::DeleteSelected(TCSObjectList* pRemoved)
 {
     TCharacterSheetPage* page = GetCurrentPage();
     if (!page) return;
@@ -92,7 +92,11 @@ void TCharacterSheet::DeleteSelected()
         ActiveEditingObject = nullptr;
         SelectedNode = -1;
     }
-    objs.erase(std::remove_if(objs.begin(), objs.end(), IsSelected), objs.end());
+    if (pRemoved)
+        for (auto& o : objs)
+            if (o->FSelected) pRemoved->push_back(std::move(o));
+    objs.erase(std::remove_if(objs.begin(), objs.end(), [](const auto& o) { return !o || o->FSelected; }),
+               objs.end());
     FieldNamesChanged();
 }
 
@@ -218,7 +222,7 @@ void TCharacterSheet::SpaceSelectedHorz()
     SpaceSelected(false);
 }
 
-void TCharacterSheet::CopySelectedToClipboard(bool bCut)
+void TCharacterSheet::CopySelectedToClipboard(bool bCut, TCSObjectList* pRemoved)
 {
     ClearClipboard();
     TCharacterSheetPage* page = GetCurrentPage();
@@ -232,6 +236,7 @@ void TCharacterSheet::CopySelectedToClipboard(bool bCut)
                 ActiveEditingObject = nullptr;
                 SelectedNode = -1;
             }
+            if (pRemoved) pRemoved->push_back(std::move(objs[i]));
             objs.erase(objs.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }

@@ -1,5 +1,7 @@
 #include "support/Text.h"
 
+#include <cstdio>
+
 namespace ff {
 
 namespace {
@@ -129,6 +131,39 @@ std::string Utf8ToCp1252(std::string_view sUtf8)
         out += cOut;
     }
     return out;
+}
+
+bool IsStorableChar(char32_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return true;
+    for (char16_t h : kCp1252High)
+        if (h == c) return true;
+    return false;
+}
+
+char32_t FirstUnstorableChar(std::string_view sUtf8)
+{
+    size_t i = 0;
+    while (i < sUtf8.size()) {
+        if (static_cast<unsigned char>(sUtf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const char32_t c = DecodeUtf8(sUtf8, i);
+        if (!IsStorableChar(c)) return c;
+    }
+    return 0;
+}
+
+std::string DescribeChar(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    // Controls and replaced bytes would not show; their code says enough.
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xFFFD) return code;
+    std::string s = "\"";
+    AppendUtf8(s, c);
+    return s + "\" (" + code + ")";
 }
 
 std::u32string Utf8ToCodePoints(std::string_view s)

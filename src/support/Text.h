@@ -15,6 +15,14 @@ std::string Cp1252ToUtf8(std::string_view sAnsi);
 
 // UTF-8 to Windows-1252; characters outside the code page (and malformed bytes) become "?".
 std::string Utf8ToCp1252(std::string_view sUtf8);
+// Whether the files' code page (Windows-1252) holds the character, so that saving keeps it.
+bool IsStorableChar(char32_t c);
+// The first character of the UTF-8 text that the files cannot hold (malformed bytes count as
+// U+FFFD), or 0 when saving keeps the whole text.
+char32_t FirstUnstorableChar(std::string_view sUtf8);
+// The character for a message: itself in quotes and its code, e.g. "Д" (U+0414); controls
+// and malformed bytes by their code alone.
+std::string DescribeChar(char32_t c);
 // Whether s is well-formed UTF-8: no stray continuation bytes, no overlong forms, no
 // surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s);

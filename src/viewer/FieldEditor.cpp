@@ -1,11 +1,14 @@
 #include "viewer/FieldEditor.h"
 
 #include "model/ClassCharSheet.h"
+#include "model/FieldInput.h"
 #include "rendering/device/QtGraphicsDevice.h"
 #include "rendering/objects/ObjectRendering.h"
 #include "support/Numbers.h"
 #include "support/Text.h"
+#include "widgets/text/StorableInput.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -18,6 +21,8 @@
 namespace ff {
 
 namespace {
+
+const QColor kEditingColor(0xff, 0xfb, 0xe6);
 
 // The font the page draws the field's text in at its scale, so the editor's text lies on it.
 QFont FieldFont(const TCSObject& o, double dPixelsPerInch, const QWidget* w)
@@ -58,6 +63,8 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
     if (!o.FList.empty()) {
         FList = new QComboBox(this);
         FList->setEditable(o.FListStyle == CS_LISTSTYLE_OPEN);
+        // A fixed list cannot be typed into, so its first entry is the empty value.
+        if (!FList->isEditable()) FList->addItem(QString());
         for (const std::string& s : SplitLines(sheet.GetList(o.FList)))
             if (!s.empty()) FList->addItem(QString::fromStdString(s));
         // A value that is not (or no longer) in the list stays until another is chosen.
@@ -67,7 +74,12 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
             n = 0;
         }
         FList->setCurrentIndex(n);
-        if (FList->isEditable()) FList->setEditText(sText);
+        if (FList->isEditable()) {
+            FList->setEditText(sText);
+            auto* v = new TStorableValidator(FList->lineEdit());
+            connect(v, &TStorableValidator::Refused, this, &TFieldEditor::Refused);
+            FList->setValidator(v);
+        }
         // Choosing from a fixed list is the whole edit.
         if (!FList->isEditable())
             connect(FList, qOverload<int>(&QComboBox::activated), this,
@@ -81,9 +93,14 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
         FLine->setFrame(false);
         FLine->setTextMargins(-2, -1, -2, 0);
         FLine->selectAll();
+        auto* v = new TStorableValidator(FLine);
+        connect(v, &TStorableValidator::Refused, this, &TFieldEditor::Refused);
+        FLine->setValidator(v);
         input = FLine;
     } else {
-        FMemo = new QPlainTextEdit(this);
+        auto* memo = new TStorableTextEdit(this);
+        connect(memo, &TStorableTextEdit::Refused, this, &TFieldEditor::Refused);
+        FMemo = memo;
         FMemo->setPlainText(QString::fromStdString(o.FText).replace("\r\n", "\n"));
         FMemo->setFrameShape(QFrame::NoFrame);
         FMemo->setTabChangesFocus(true);
@@ -96,14 +113,27 @@ TFieldEditor::TFieldEditor(TCharacterSheet& sheet, TCSObject& o, double dPixelsP
         FMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         input = FMemo;
     }
+    if (FList) connect(FList, &QComboBox::currentTextChanged, this, &TFieldEditor::TextEdited);
+    if (FLine) connect(FLine, &QLineEdit::textEdited, this, &TFieldEditor::TextEdited);
+    if (FMemo) connect(FMemo, &QPlainTextEdit::textChanged, this, &TFieldEditor::TextEdited);
     input->setFont(font);
     FPixelsPerInch = dPixelsPerInch;
     input->installEventFilter(this);
     if (FList && FList->lineEdit()) FList->lineEdit()->installEventFilter(this);
     layout->addWidget(input);
     setFocusProxy(input);
-    // Light yellow marks the field being typed into.
-    input->setStyleSheet("background: #fffbe6;");
+    // Light yellow marks the field being typed into. A list gets it through its palette: a
+    // style sheet on a combo box also paints the highlighted row of its pop-up, under the
+    // white text of the highlight.
+    if (FList) {
+        QPalette pal = FList->palette();
+        pal.setColor(QPalette::Base, kEditingColor);
+        pal.setColor(QPalette::Button, kEditingColor);
+        FList->setPalette(pal);
+    } else {
+        input->setStyleSheet(QString("%1 { background: %2; }")
+                                 .arg(FLine ? "QLineEdit" : "QPlainTextEdit", kEditingColor.name()));
+    }
 }
 
 QWidget* TFieldEditor::Input() const
@@ -146,14 +176,21 @@ void TFieldEditor::SetText(const QString& s)
     }
 }
 
-QString TFieldEditor::Refusal(const TCSObject& o, const QString& sText)
+QString TFieldEditor::Refusal(const TCharacterSheet& sheet, const TCSObject& o,
+                              const QString& sText)
 {
-    // An empty numeric field is allowed: clearing a value is not a wrong number.
-    if (!o.FisNumeric || sText.trimmed().isEmpty() || IsFloatText(sText.toStdString()))
-        return {};
-    return QString("\"%1\" is not a number: %2 accepts numbers only")
-        .arg(sText, o.FFieldName.empty() ? QString("this field")
-                                         : QString::fromStdString(o.FFieldName));
+    const std::string s = sText.toStdString();
+    if (s == o.FText) return {};
+    // Characters the file cannot hold were refused as they were typed; those left came with
+    // the value (from a script) and are asked about when saving.
+    std::string sWhy = WholeNumberRefusal(o, s);
+    if (sWhy.empty()) sWhy = FixedListRefusal(sheet, o, s);
+    return QString::fromStdString(sWhy);
+}
+
+std::string TFieldEditor::Value(const TCSObject& o, const QString& sText)
+{
+    return FieldInputValue(o, sText.toStdString());
 }
 
 bool TFieldEditor::eventFilter(QObject* obj, QEvent* e)
@@ -173,6 +210,13 @@ bool TFieldEditor::eventFilter(QObject* obj, QEvent* e)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (FMemo && !(k->modifiers() & Qt::ControlModifier)) break;
+        emit CommitRequested();
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        // A fixed list has no text to delete from: the key clears the field.
+        if (!FList || FList->isEditable() || FList->view()->isVisible()) break;
+        FList->setCurrentIndex(0);
         emit CommitRequested();
         return true;
     default:

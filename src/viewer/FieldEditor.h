@@ -1,10 +1,13 @@
 // The in-place editor of an edit field: a line edit, a multi-line editor, or a list (choose-only
-// for "Fixed" lists, choose-or-type for "Open" ones), in the field's font at the field's place.
+// for "Fixed" lists, with an empty entry that clears the field; choose-or-type for "Open"
+// ones), in the field's font at the field's place. Typed or pasted characters that the
+// character file cannot hold are refused at once.
 #pragma once
 
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <string>
 
 class QComboBox;
 class QLineEdit;
@@ -35,8 +38,12 @@ public:
     QLineEdit* Line() const { return FLine; }
     QPlainTextEdit* Memo() const { return FMemo; }
 
-    // Why the text cannot be stored, or empty: a numeric field takes numbers only.
-    static QString Refusal(const TCSObject& o, const QString& sText);
+    // Why the text cannot become the field's value, or empty: a numeric field takes whole
+    // numbers, a fixed list its entries. The field's own value is never refused: the player
+    // did not type it.
+    static QString Refusal(const TCharacterSheet& sheet, const TCSObject& o, const QString& sText);
+    // The value the text gives the field (a number without the blanks around it).
+    static std::string Value(const TCSObject& o, const QString& sText);
 
 signals:
     // Enter (Ctrl+Enter in a multi-line field) or a choice from a fixed list.
@@ -44,6 +51,10 @@ signals:
     void CancelRequested();
     // Tab or Shift+Tab: commit and move on.
     void TabRequested(bool bForward);
+    // A typed or pasted character was refused; sWhy says which and why.
+    void Refused(const QString& sWhy);
+    // The text in the editor changed.
+    void TextEdited();
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

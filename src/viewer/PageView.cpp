@@ -15,6 +15,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -256,6 +257,8 @@ bool TViewerPageView::BeginEdit(TCSObject* o)
     connect(FEditor, &TFieldEditor::CommitRequested, this, [this] { CommitEdit(); });
     connect(FEditor, &TFieldEditor::CancelRequested, this, [this] { CancelEdit(); });
     connect(FEditor, &TFieldEditor::TabRequested, this, [this](bool b) { MoveFocus(b); });
+    connect(FEditor, &TFieldEditor::Refused, this, &TViewerPageView::ShowRefusal);
+    connect(FEditor, &TFieldEditor::TextEdited, this, &TViewerPageView::EditorTextChanged);
     FEditor->show();
     FEditor->raise();
     FEditor->setFocus(Qt::OtherFocusReason);
@@ -279,11 +282,9 @@ bool TViewerPageView::CommitEdit()
     if (!FEditor || FCommitting) return true;
     TFieldEditor* ed = FEditor;
     const QString sText = ed->Text();
-    const QString sWhy = TFieldEditor::Refusal(ed->Object(), sText);
+    const QString sWhy = TFieldEditor::Refusal(FDoc.Sheet(), ed->Object(), sText);
     if (!sWhy.isEmpty()) {
-        FLastRefusal = sWhy;
-        emit StatusMessage(sWhy);
-        QToolTip::showText(mapToGlobal(ed->geometry().bottomLeft()), sWhy, this);
+        ShowRefusal(sWhy);
         return false;
     }
     FLastRefusal.clear();
@@ -294,12 +295,19 @@ bool TViewerPageView::CommitEdit()
     ed->hide();
     ed->deleteLater();
     FCommitting = false;
-    if (FDoc.SetFieldText(o, sText.toStdString())) {
+    if (FDoc.SetFieldText(o, TFieldEditor::Value(*o, sText))) {
         AfterChange();
     } else {
         update();
     }
     return true;
+}
+
+void TViewerPageView::ShowRefusal(const QString& sWhy)
+{
+    FLastRefusal = sWhy;
+    emit StatusMessage(sWhy);
+    if (FEditor) QToolTip::showText(mapToGlobal(FEditor->geometry().bottomLeft()), sWhy, this);
 }
 
 void TViewerPageView::CancelEdit()
@@ -349,6 +357,34 @@ void TViewerPageView::ChooseImage(TCSObject* o)
         return;
     }
     if (FDoc.SetFieldImage(o, *bytes)) AfterChange();
+}
+
+void TViewerPageView::RemoveImage(TCSObject* o)
+{
+    if (FDoc.RemoveFieldImage(o)) AfterChange();
+}
+
+QMenu* TViewerPageView::ImageMenu(TCSObject* o)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction("&Choose Image...", this, [this, o] { ChooseImage(o); });
+    QAction* remove = menu->addAction("&Remove Image", this, [this, o] { RemoveImage(o); });
+    remove->setObjectName("RemoveImage");
+    remove->setShortcut(QKeySequence::Delete);
+    remove->setEnabled(o->Image != nullptr);
+    return menu;
+}
+
+void TViewerPageView::contextMenuEvent(QContextMenuEvent* e)
+{
+    TCSObject* o = FillableAt(e->pos());
+    if (!o || o->FTypeID != CS_IMAGESELECT) return;
+    if (FEditor && !CommitEdit()) return;
+    FFocused = o;
+    setFocus(Qt::MouseFocusReason);
+    update();
+    ImageMenu(o)->popup(e->globalPos());
 }
 
 void TViewerPageView::SetHover(TCSObject* o)
@@ -476,6 +512,14 @@ void TViewerPageView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Backtab:
         MoveFocus(false);
         return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        // An image-select field is emptied again the way a text is deleted.
+        if (FFocused && FFocused->FTypeID == CS_IMAGESELECT) {
+            RemoveImage(FFocused);
+            return;
+        }
+        break;
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+class QMenu;
+
 namespace ff {
 
 class TCSObject;
@@ -59,6 +61,10 @@ public:
     // is an edit field.
     bool MoveFocus(bool bForward);
 
+    // The image-select field's pop-up menu ("Choose Image...", "Remove Image").
+    QMenu* ImageMenu(TCSObject* o);
+    void RemoveImage(TCSObject* o);
+
     TCSObject* FocusedField() const { return FFocused; }
     TFieldEditor* Editor() const;
     const QString& LastRefusal() const { return FLastRefusal; }
@@ -72,6 +78,8 @@ signals:
     void PageShown(int nPage);
     void DocumentChanged();
     void StatusMessage(const QString& s);
+    // The open editor's text changed (it is not the field's value until committed).
+    void EditorTextChanged();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -80,6 +88,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
     bool focusNextPrevChild(bool bNext) override;
 
 private:
@@ -93,6 +102,7 @@ private:
     void ChooseImage(TCSObject* o);
     void FocusChanged(QWidget* old, QWidget* now);
     void AfterChange();
+    void ShowRefusal(const QString& sWhy);
 
     TViewerDocument& FDoc;
     double FZoom = 1.0;

@@ -7,7 +7,6 @@
 #include "support/Numbers.h"
 #include "viewer/ViewerMain.h"
 #include "widgets/modal/ModalHook.h"
-#include "widgets/script/KELDScripterDebug.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -99,8 +98,8 @@ int RunViewer(int argc, char** argv)
     int rc = 0;
     {
         TfrmViewerMain w(env);
-        // Script errors and traces go to the Scripting Debug Log window.
-        InstallScriptDebugWindow(&w);
+        // Script lines are collected for the status bar and View > Scripting Debug Log.
+        w.ScriptLog().Install();
         w.show();
         w.FormCreate(args.File, args.bTest);
         rc = app.exec();

@@ -72,12 +72,33 @@ bool TViewerDocument::OpenCharacter(const std::string& sFile, std::string* psErr
     return true;
 }
 
-bool TViewerDocument::SaveCharacter(const std::string& sFile, std::string* psError)
+bool TViewerDocument::SaveCharacter(const std::string& sFile, std::string* psError,
+                                    const std::function<bool()>& confirm)
 {
     RunPendingScripts();
-    const bool bOk = FSheet->SaveDataToFile(sFile, psError);
+    FSheet->RunOnSaveDataEvent();
+    bool bOk = !confirm || confirm();
+    if (bOk) bOk = FSheet->WriteDataToFile(sFile, psError);
     ReportScriptStops();
     return bOk;
+}
+
+std::string TViewerDocument::Snapshot(std::string* psError)
+{
+    TMemoryStream ms;
+    if (!FSheet->WriteDataSnapshot(ms, psError)) return {};
+    return ms.Bytes();
+}
+
+bool TViewerDocument::RestoreCharacter(const std::string& sBytes, const std::string& sDataFile,
+                                       std::string* psError)
+{
+    TMemoryStream ms(sBytes);
+    if (!FSheet->LoadDataFromStream(ms, false, psError)) return false;
+    Reset(false);
+    FSheet->DataFile = sDataFile;
+    FSheet->Modified = true;
+    return true;
 }
 
 void TViewerDocument::UpdateFields()
@@ -134,6 +155,15 @@ bool TViewerDocument::SetFieldImage(TCSObject* o, const std::string& sImageBytes
     PushUndo(o, true);
     TMemoryStream ms(sImageBytes);
     FSheet->SetImage(o, ms);
+    Changed();
+    return true;
+}
+
+bool TViewerDocument::RemoveFieldImage(TCSObject* o)
+{
+    if (!o || o->FTypeID != CS_IMAGESELECT || !o->Image) return false;
+    PushUndo(o, true);
+    o->Image.reset();
     Changed();
     return true;
 }

@@ -31,7 +31,16 @@ public:
                       bool bDeferScripts = false);
     // Opens a character file; on failure the open character stays. As NewCharacter.
     bool OpenCharacter(const std::string& sFile, std::string* psError, bool bDeferScripts = false);
-    bool SaveCharacter(const std::string& sFile, std::string* psError);
+    // Runs the on-save event, lets confirm (when given) look at the values it left and cancel
+    // (false without an error), then writes the file.
+    bool SaveCharacter(const std::string& sFile, std::string* psError,
+                       const std::function<bool()>& confirm = {});
+    // The character as its file would hold it now, without the on-save event; Modified stays.
+    std::string Snapshot(std::string* psError = nullptr);
+    // A character from a snapshot: modified, with sDataFile as its file (empty: a new one). Its
+    // on-load event and field update run as when a file is opened.
+    bool RestoreCharacter(const std::string& sBytes, const std::string& sDataFile,
+                          std::string* psError);
 
     // Runs the on-load event and the field update a deferred opening left; false when none
     // were left.
@@ -51,6 +60,8 @@ public:
     bool SetFieldText(TCSObject* o, const std::string& sText);
     bool ToggleCheckBox(TCSObject* o);
     bool SetFieldImage(TCSObject* o, const std::string& sImageBytes);
+    // Empties an image-select field again; false when it holds no image.
+    bool RemoveFieldImage(TCSObject* o);
     // Runs the button's script, then the field update.
     void ClickButton(TCSObject* o);
 

@@ -4,12 +4,16 @@
 #include "model/files/CharacterFile.h"
 #include "support/Files.h"
 #include "support/streams/ByteStream.h"
+#include "viewer/FieldEditor.h"
 #include "viewer/PageView.h"
 #include "viewer/ViewerZoom.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/print/PrintSheetForm.h"
-#include "widgets/script/KELDScripterDebug.h"
+#include "widgets/recovery/AutoRecovery.h"
+#include "widgets/recovery/RecoveryOffer.h"
+#include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
+#include "widgets/text/UnstorableTextPrompt.h"
 #include "widgets/zoom/ZoomBox.h"
 
 #include <QApplication>
@@ -21,11 +25,14 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
+#include <QToolButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <optional>
 
 namespace ff {
 
@@ -37,6 +44,8 @@ const char* const kOpenFilter =
     "Characters and Sheets (*.chr *.csd);;Characters (*.chr);;Character Sheet Definitions "
     "(*.csd);;All Files (*)";
 const char* const kSaveQuestion = "This character has changed.  Save changes?";
+// The program's name in the owner records of recovery copies.
+const char* const kProgram = "Quillbox2";
 
 bool HasCharacterSignature(const std::string& sFile)
 {
@@ -70,7 +79,18 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     layout->addWidget(FScroll, 1);
     setCentralWidget(central);
     FStatus = new QLabel(this);
+    FStatus->setObjectName("StatusMessage");
     statusBar()->addWidget(FStatus, 1);
+    FErrorsButton = new QToolButton(this);
+    FErrorsButton->setObjectName("ScriptErrors");
+    FErrorsButton->setAutoRaise(true);
+    FErrorsButton->setToolTip("Show the Scripting Debug Log");
+    FErrorsButton->setVisible(false);
+    statusBar()->addPermanentWidget(FErrorsButton);
+    connect(FErrorsButton, &QToolButton::clicked, this, &TfrmViewerMain::ShowScriptLog);
+    connect(&FScriptLog, &TViewerScriptLog::MessageChanged, FStatus, &QLabel::setText);
+    connect(&FScriptLog, &TViewerScriptLog::ErrorCountChanged, this,
+            &TfrmViewerMain::ShowScriptErrors);
     FZoomBox = new TZoomBox(this);
     statusBar()->addPermanentWidget(FZoomBox);
 
@@ -85,12 +105,16 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     connect(FView, &TViewerPageView::DocumentChanged, this, [this] { UpdateCaption(); });
     connect(FView, &TViewerPageView::StatusMessage, FStatus, &QLabel::setText);
     // A script operation that a limit stopped: the log has the details.
-    FDoc.OnScriptStopped = [this](const std::string& s) { FStatus->setText(QString::fromStdString(s)); };
+    FDoc.OnScriptStopped = [this](const std::string& s) {
+        FStatus->setText(QString::fromStdString(s));
+    };
 
     FZoom = new TViewerZoom(*FView, *FScroll, *FZoomBox, FEnv.MRUIniFile, this);
     FView->SetZoom(FZoom->SavedZoom());
     CreateMenus();
+    StartRecovery();
     FMRU.Application = "Quillbox";
+    FMRU.NewestFirst = true;
     FMRU.UseRegistry = FEnv.MRUIniFile.empty();
     FMRU.IniFile = FEnv.MRUIniFile;
     FMRU.IniSection = "Recent";
@@ -144,14 +168,92 @@ void TfrmViewerMain::CreateMenus()
     view->addAction("Fit &Width", QKeySequence("Ctrl+1"), this, [this] { FitWidth(); });
     view->addAction("Fit &Page", QKeySequence("Ctrl+2"), this, [this] { FitPage(); });
     view->addSeparator();
-    view->addAction("Scripting &Debug Log", this, [this] {
-        if (TfrmKELDScripterDebug* log = ScriptDebugWindow()) {
-            log->show();
-            log->raise();
-        } else {
-            FStatus->setText("The scripts have written nothing to the log yet.");
-        }
-    });
+    view->addAction("Scripting &Debug Log", this, &TfrmViewerMain::ShowScriptLog)
+        ->setObjectName("ScriptingDebugLog");
+}
+
+void TfrmViewerMain::StartRecovery()
+{
+    FRecovery = std::make_unique<TAutoRecovery>(
+        QString::fromStdString(FEnv.Folders.Recovery), kProgram, this);
+    // What is typed but not yet committed is the player's work too.
+    auto editorValue = [this](std::string* psValue) {
+        TFieldEditor* ed = FView->Editor();
+        if (!ed || !TFieldEditor::Refusal(FDoc.Sheet(), ed->Object(), ed->Text()).isEmpty())
+            return static_cast<TCSObject*>(nullptr);
+        *psValue = TFieldEditor::Value(ed->Object(), ed->Text());
+        return *psValue == ed->Object().FText ? nullptr : &ed->Object();
+    };
+    FRecovery->HasUnsavedWork = [this, editorValue] {
+        std::string s;
+        return FDoc.Modified() || editorValue(&s) != nullptr;
+    };
+    FRecovery->TakeSnapshot = [this, editorValue]() -> std::optional<TRecoverySnapshot> {
+        std::string sTyped;
+        TCSObject* o = editorValue(&sTyped);
+        if (o) std::swap(o->FText, sTyped);
+        std::string sError;
+        TRecoverySnapshot snap;
+        snap.Bytes = FDoc.Snapshot(&sError);
+        if (o) std::swap(o->FText, sTyped);
+        if (!sError.empty()) return std::nullopt;
+        snap.Document = QString::fromStdString(FDoc.DataFile());
+        snap.Title = DocumentTitle();
+        return snap;
+    };
+    connect(FView, &TViewerPageView::DocumentChanged, FRecovery.get(), &TAutoRecovery::NoteChange);
+    connect(FView, &TViewerPageView::EditorTextChanged, FRecovery.get(),
+            &TAutoRecovery::NoteChange);
+    FRecovery->Start();
+}
+
+bool TfrmViewerMain::OfferRecoveredWork()
+{
+    return OfferRecovery(this, *FRecovery,
+                         [this](const TRecoveryCopy& c, const std::string& bytes, QString* psError) {
+                             std::string sError;
+                             if (!FDoc.RestoreCharacter(bytes, c.Owner.Document.toStdString(),
+                                                        &sError)) {
+                                 *psError = QString::fromStdString(sError);
+                                 return false;
+                             }
+                             AfterDocumentLoaded(false);
+                             return true;
+                         });
+}
+
+void TfrmViewerMain::ShowScriptLog()
+{
+    FScriptLog.ShowWindow(this);
+}
+
+void TfrmViewerMain::ShowScriptErrors(int n)
+{
+    FErrorsButton->setText(n == 1 ? QString("1 script error") : QString("%1 script errors").arg(n));
+    FErrorsButton->setVisible(n > 0);
+}
+
+QString TfrmViewerMain::ReadSetting(const QString& sGroup, const QString& sKey) const
+{
+    if (!FEnv.MRUIniFile.empty())
+        return QString::fromStdString(
+            TAppConfig(FEnv.MRUIniFile, sGroup.toStdString()).GetString(sKey.toStdString(), ""));
+    QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                  FMRU.Application);
+    return reg.value(sGroup + "/" + sKey).toString();
+}
+
+void TfrmViewerMain::WriteSetting(const QString& sGroup, const QString& sKey,
+                                  const QString& sValue)
+{
+    if (!FEnv.MRUIniFile.empty()) {
+        TAppConfig(FEnv.MRUIniFile, sGroup.toStdString())
+            .SetString(sKey.toStdString(), sValue.toStdString());
+        return;
+    }
+    QSettings reg(QSettings::NativeFormat, QSettings::UserScope, FMRU.Organization,
+                  FMRU.Application);
+    reg.setValue(sGroup + "/" + sKey, sValue);
 }
 
 std::vector<std::string> TfrmViewerMain::InstalledSheets() const
@@ -187,6 +289,7 @@ void TfrmViewerMain::FormCreate(const std::string& sFile, bool bTest)
     }
     FDoc.SetDefinitionRoot(FSheetPath);
     if (!sFile.empty()) OpenFile(sFile, !bTest);
+    OfferRecoveredWork();
 }
 
 void TfrmViewerMain::ShowError(const QString& s)
@@ -205,6 +308,7 @@ bool TfrmViewerMain::OpenFile(const std::string& sFile, bool bAddToRecent)
         ShowError(QString::fromStdString(sError));
         return false;
     }
+    FRecovery->Discard(); // the character before is saved or given up
     AfterDocumentLoaded(bAddToRecent);
     return true;
 }
@@ -216,6 +320,7 @@ bool TfrmViewerMain::NewCharacter(const std::string& sDefinition, bool bAddToRec
         ShowError(QString::fromStdString(sError));
         return false;
     }
+    FRecovery->Discard();
     AfterDocumentLoaded(false);
     if (bAddToRecent) AddRecent(sDefinition);
     return true;
@@ -223,6 +328,7 @@ bool TfrmViewerMain::NewCharacter(const std::string& sDefinition, bool bAddToRec
 
 void TfrmViewerMain::AfterDocumentLoaded(bool bAddToRecent)
 {
+    FScriptLog.ResetErrors();
     FView->DocumentReplaced();
     SyncTabs();
     UpdateCaption();
@@ -258,18 +364,20 @@ void TfrmViewerMain::SyncTabs()
     FSyncingTabs = false;
 }
 
+QString TfrmViewerMain::DocumentTitle() const
+{
+    const TCharacterSheet& sh = FDoc.Sheet();
+    if (!sh.DataFile.empty()) return QFileInfo(QString::fromStdString(sh.DataFile)).fileName();
+    if (!sh.FileName.empty())
+        return "New character (" +
+               QFileInfo(QString::fromStdString(sh.FileName)).completeBaseName() + ")";
+    return "No character";
+}
+
 void TfrmViewerMain::UpdateCaption()
 {
     const TCharacterSheet& sh = FDoc.Sheet();
-    QString sName;
-    if (!sh.DataFile.empty())
-        sName = QFileInfo(QString::fromStdString(sh.DataFile)).fileName();
-    else if (!sh.FileName.empty())
-        sName = "New character (" +
-                QFileInfo(QString::fromStdString(sh.FileName)).completeBaseName() + ")";
-    else
-        sName = "No character";
-    setWindowTitle(sName + "[*] - " + kAppTitle);
+    setWindowTitle(DocumentTitle() + "[*] - " + kAppTitle);
     setWindowModified(sh.Modified);
     if (FUndoAction) FUndoAction->setEnabled(FDoc.CanUndo());
 }
@@ -319,10 +427,17 @@ bool TfrmViewerMain::SaveAs(const std::string& sTarget)
         if (sFile.empty()) return false;
     }
     std::string sError;
-    if (!FDoc.SaveCharacter(sFile, &sError)) {
-        ShowError(QString::fromStdString(sError));
+    // Values that scripts or an older file put in are asked about once the on-save event has
+    // had its say.
+    auto confirm = [this] {
+        return ConfirmUnstorableText(this, FDoc.Sheet(), "Character files", "These values");
+    };
+    if (!FDoc.SaveCharacter(sFile, &sError, confirm)) {
+        FView->Refresh();
+        if (!sError.empty()) ShowError(QString::fromStdString(sError));
         return false;
     }
+    FRecovery->Discard();
     AddRecent(sFile);
     UpdateCaption();
     FView->Refresh(); // the on-save event may have changed values
@@ -333,13 +448,18 @@ bool TfrmViewerMain::SaveAs(const std::string& sTarget)
 bool TfrmViewerMain::Print()
 {
     if (!FView->CommitEdit()) return false;
-    if (!FPrint) FPrint = std::make_unique<TfrmPrintSheet>(this);
+    if (!FPrint) {
+        FPrint = std::make_unique<TfrmPrintSheet>(this);
+        FPrint->PreferredPrinter = ReadSetting("Printing", "LastPrinter");
+    }
     TCharacterSheet& sh = FDoc.Sheet();
     std::vector<bool> flags;
     for (const auto& p : sh.Pages)
         flags.push_back(p->Print);
     std::string sError;
     const bool bOk = RunPrintCommand(*FPrint, sh, &sError);
+    if (FPrint->result() == QDialog::Accepted)
+        WriteSetting("Printing", "LastPrinter", FPrint->ChosenPrinter());
     // The page ticks are part of the character.
     for (size_t i = 0; i < flags.size() && i < sh.Pages.size(); ++i)
         if (sh.Pages[i]->Print != flags[i]) sh.Modified = true;
@@ -432,10 +552,14 @@ bool TfrmViewerMain::CloseQuery()
 
 void TfrmViewerMain::closeEvent(QCloseEvent* e)
 {
-    if (CloseQuery())
-        e->accept();
-    else
+    if (!CloseQuery()) {
         e->ignore();
+        return;
+    }
+    // Saved or given up: a clean close leaves no recovery copy.
+    FRecovery->Discard();
+    FRecovery->Flush();
+    e->accept();
 }
 
 bool TfrmViewerMain::eventFilter(QObject* o, QEvent* e)

@@ -1,9 +1,11 @@
 // TfrmViewerMain: the viewer's main window. File menu (New Character from the installed sheets,
 // Open, recent files, Save, Save As, Print, Export > PDF), Edit > Undo, View (zoom, debug log),
-// page tabs above the page, and the question before unsaved changes are dropped.
+// page tabs above the page, a status bar with the latest script message and the number of
+// script errors, and the question before unsaved changes are dropped.
 #pragma once
 
 #include "viewer/ViewerDocument.h"
+#include "viewer/ViewerScriptLog.h"
 #include "widgets/settings/MRU.h"
 #include "widgets/settings/SheetDirectory.h"
 
@@ -15,9 +17,11 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 class QTabBar;
+class QToolButton;
 
 namespace ff {
 
+class TAutoRecovery;
 class TfrmPrintSheet;
 class TViewerPageView;
 class TViewerZoom;
@@ -26,7 +30,8 @@ class TZoomBox;
 struct TViewerEnvironment
 {
     TAppFolders Folders;
-    // Recent files and the zoom go to the user's settings; tests use an ini file instead.
+    // Recent files, the zoom and the last printer go to the user's settings; tests use an ini
+    // file instead.
     std::string MRUIniFile;
 };
 
@@ -44,6 +49,10 @@ public:
     TViewerDocument& Document() { return FDoc; }
     TViewerPageView& PageView() { return *FView; }
     QTabBar& Tabs() { return *FTabs; }
+    // Script lines: RunViewer installs it as the sink of the script debug log.
+    TViewerScriptLog& ScriptLog() { return FScriptLog; }
+    QLabel* StatusLabel() const { return FStatus; }
+    QToolButton* ScriptErrorsButton() const { return FErrorsButton; }
     const std::string& SheetPath() const { return FSheetPath; }
 
     // Commands, also used by tests. Each reports its failure in a message box and returns
@@ -64,6 +73,14 @@ public:
     void FitPage();
     TViewerZoom& Zoom() { return *FZoom; }
     QScrollArea& ScrollArea() { return *FScroll; }
+    // View > Scripting Debug Log.
+    void ShowScriptLog();
+    // At start-up: offers the work a viewer that ended without closing left unsaved; true when
+    // a character was restored.
+    bool OfferRecoveredWork();
+    TAutoRecovery& Recovery() { return *FRecovery; }
+    // What the open character is called in the caption and in its recovery copy.
+    QString DocumentTitle() const;
     // Asks about unsaved changes: true when the window may close (or drop the character).
     bool CloseQuery();
 
@@ -87,6 +104,10 @@ private:
     void UpdateCaption();
     void AddRecent(const std::string& sFile);
     void ShowError(const QString& s);
+    void ShowScriptErrors(int n);
+    void StartRecovery();
+    QString ReadSetting(const QString& sGroup, const QString& sKey) const;
+    void WriteSetting(const QString& sGroup, const QString& sKey, const QString& sValue);
     std::string AskSaveFile(const QString& sCaption, const QString& sFilter,
                             const QString& sSuggested);
 
@@ -97,6 +118,9 @@ private:
     QScrollArea* FScroll = nullptr;
     QTabBar* FTabs = nullptr;
     QLabel* FStatus = nullptr;
+    QToolButton* FErrorsButton = nullptr;
+    TViewerScriptLog FScriptLog;
+    std::unique_ptr<TAutoRecovery> FRecovery;
     TZoomBox* FZoomBox = nullptr;
     TViewerZoom* FZoom = nullptr;
     QMenu* FFileMenu = nullptr;

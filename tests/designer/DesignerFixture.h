@@ -5,6 +5,7 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/canvas/DrawingTools.h"
 #include "designer/canvas/PageView.h"
+#include "designer/document/DesignerDocument.h"
 #include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
@@ -28,13 +29,9 @@ using namespace ff;
 
 struct TRecordingPanels : IDesignerPanels
 {
-    int ObjectSpecs = 0, SelectedSpecs = 0, SyncTree = 0, RebuildTree = 0, Lists = 0, Popups = 0;
+    int ObjectSpecs = 0, Popups = 0;
     QPoint LastPopup;
     void SetObjectSpecs(TCSObject* o) override { ObjectSpecs += o != nullptr; }
-    void SetSelectedSpecs() override { ++SelectedSpecs; }
-    void SyncSelectedToListBox() override { ++SyncTree; }
-    void UpdateFieldListBox() override { ++RebuildTree; }
-    void SyncLists() override { ++Lists; }
     void PopupObjectMenu(const QPoint& p) override
     {
         ++Popups;
@@ -50,6 +47,7 @@ protected:
     std::unique_ptr<TfrmCSDesignMain> w;
     TRecordingPanels* panels = nullptr;
     std::vector<TMessageRequest> messages;
+    std::vector<TDocumentChange> changes; // what the document told the views
     std::deque<QMessageBox::StandardButton> answers; // popped per message; Ok when empty
     std::function<int(QDialog&)> onDialog;           // answers modal dialogs; reject when unset
     TDialogHook savedDialogHook;
@@ -95,6 +93,8 @@ protected:
         auto p = std::make_unique<TRecordingPanels>();
         panels = p.get();
         w->SetPanels(std::move(p));
+        QObject::connect(&w->Document(), &TDesignerDocument::Changed,
+                         [this](const TDocumentChange& c) { changes.push_back(c); });
         const bool ok = w->FormCreate(args);
         if (ok) {
             w->resize(1000, 800);
@@ -104,6 +104,22 @@ protected:
     }
 
     TCharacterSheet& Sheet() { return w->Sheet(); }
+    QUndoStack& Undo() { return w->Document().UndoStack(); }
+    // How many of the recorded changes carry one of these flags.
+    int Told(unsigned nFlags) const
+    {
+        int n = 0;
+        for (const TDocumentChange& c : changes)
+            n += (c.What & nFlags) != 0;
+        return n;
+    }
+    // A real change of the document, as one undo step.
+    void MakeModified()
+    {
+        w->Document().Edit("Test change", 0, [](TSheetEdit& e) {
+            e.Sheet().GetCurrentPage()->Objects.push_back(NewCSObject(CS_BOX));
+        });
+    }
     QWidget* Image() { return w->PageView()->Image(); }
     TCharacterSheetPage& Page() { return *Sheet().Pages[Sheet().CurrentPage]; }
 

@@ -32,15 +32,16 @@ TEST_F(DesignerTest, EveryToolDrawsItsKindWithAUniqueNameAndDefaultSize)
         int Type;
         const char* Base;
         Qt::CursorShape Cursor;
+        const char* Step;
     };
     const Case cases[] = {
-        {dtLine, CS_LINE, "Line", Qt::CrossCursor},
-        {dtOrthLine, CS_ORTHLINE, "Line", Qt::CrossCursor},
-        {dtBox, CS_BOX, "Box", Qt::CrossCursor},
-        {dtEdit, CS_EDIT, "Edit", Qt::IBeamCursor},
-        {dtImageSelect, CS_IMAGESELECT, "ImageSelect", Qt::CrossCursor},
-        {dtCheckbox, CS_CHECKBOX, "Checkbox", Qt::CrossCursor},
-        {dtButton, CS_BUTTON, "Button", Qt::CrossCursor},
+        {dtLine, CS_LINE, "Line", Qt::CrossCursor, "Draw line"},
+        {dtOrthLine, CS_ORTHLINE, "Line", Qt::CrossCursor, "Draw orthogonal line"},
+        {dtBox, CS_BOX, "Box", Qt::CrossCursor, "Draw box"},
+        {dtEdit, CS_EDIT, "Edit", Qt::IBeamCursor, "Draw text field"},
+        {dtImageSelect, CS_IMAGESELECT, "ImageSelect", Qt::CrossCursor, "Draw image select field"},
+        {dtCheckbox, CS_CHECKBOX, "Checkbox", Qt::CrossCursor, "Draw check box"},
+        {dtButton, CS_BUTTON, "Button", Qt::CrossCursor, "Draw button"},
     };
     const QPoint at(101, 203);
     for (const Case& k : cases) {
@@ -55,8 +56,8 @@ TEST_F(DesignerTest, EveryToolDrawsItsKindWithAUniqueNameAndDefaultSize)
         expected->FinalizePoints();
         const std::string name = Sheet().UniqueFieldName(k.Base);
         const std::size_t before = Page().Objects.size();
-        Sheet().ClearUndo(); // the history keeps only the last ten
-        const int specs = panels->ObjectSpecs, trees = panels->RebuildTree;
+        const int specs = panels->ObjectSpecs, steps = Undo().count();
+        const int fields = Told(TDocumentChange::Fields);
         Click(at);
         ASSERT_EQ(Page().Objects.size(), before + 1) << k.Base;
         const TCSObject& o = *Page().Objects.back();
@@ -71,9 +72,10 @@ TEST_F(DesignerTest, EveryToolDrawsItsKindWithAUniqueNameAndDefaultSize)
                   0.1);
         EXPECT_FALSE(Sheet().ActiveDrawingObject);
         EXPECT_EQ(panels->ObjectSpecs, specs + 1);
-        EXPECT_EQ(panels->RebuildTree, trees + 1);
-        EXPECT_EQ(Sheet().UndoHistory.size(), 2u); // press, then AddToPage
-        EXPECT_EQ(Sheet().CurrentTool, k.Tool);                // the tool stays
+        EXPECT_EQ(Told(TDocumentChange::Fields), fields + 1); // the field tree hears of it
+        EXPECT_EQ(Undo().count(), steps + 1);                  // one step per drawn object
+        EXPECT_EQ(Undo().undoText(), k.Step);
+        EXPECT_EQ(Sheet().CurrentTool, k.Tool); // the tool stays
     }
     // The same tool again gives the next free name.
     Tool(dtBox);
@@ -112,19 +114,22 @@ TEST_F(DesignerTest, ClickSelectionRules)
     Click(inA);
     EXPECT_TRUE(a->FSelected);
     EXPECT_FALSE(b->FSelected);
-    EXPECT_TRUE(Sheet().Modified); // a plain click on an object records a modification
+    // A plain click selects: no step, not modified.
+    EXPECT_FALSE(Sheet().Modified);
+    EXPECT_EQ(Undo().count(), 0);
+    EXPECT_EQ(w->StatusPanel(0)->text(), "");
     Click(inB, Qt::ShiftModifier);
     EXPECT_TRUE(a->FSelected && b->FSelected);
     Click(empty, Qt::ShiftModifier); // shift on empty canvas keeps the selection
     EXPECT_TRUE(a->FSelected && b->FSelected);
     Click(inA); // a plain click on a member keeps the whole group
     EXPECT_TRUE(a->FSelected && b->FSelected);
-    EXPECT_GT(panels->SelectedSpecs, 0);
+    EXPECT_GT(Told(TDocumentChange::Selection), 0);
     Click(empty);
     EXPECT_FALSE(a->FSelected || b->FSelected);
 }
 
-TEST_F(DesignerTest, MoveSnapsAtReleaseOnlyAndNodeDragRecordsAModification)
+TEST_F(DesignerTest, MoveSnapsAtReleaseOnlyAndEachDragIsOneStep)
 {
     ASSERT_TRUE(Start());
     TCSObject* a = AddEdit(1, 1, 1, 0.25, "A");
@@ -136,21 +141,31 @@ TEST_F(DesignerTest, MoveSnapsAtReleaseOnlyAndNodeDragRecordsAModification)
     Release(Px(1.5, 1.1) + QPoint(7, 3));
     EXPECT_DOUBLE_EQ(a->Points[0].X, 1.125);
     EXPECT_DOUBLE_EQ(a->Points[0].Y, 1.0);
+    EXPECT_EQ(Undo().count(), 1);
+    EXPECT_EQ(Undo().undoText(), "Move 1 object");
+    EXPECT_TRUE(Sheet().Modified);
 
-    // Grabbing a corner of the selected field edits that node; Undo brings the old size back.
-    Sheet().Modified = false;
-    const std::size_t undo = Sheet().UndoHistory.size();
+    // Grabbing a corner of the selected field edits that node: one step at the release.
     const QPoint corner = Px(a->Points[2].X, a->Points[2].Y);
     Move(corner);
     EXPECT_EQ(w->CanvasMouse().Cursor(), Qt::SizeAllCursor);
     Press(corner);
-    EXPECT_TRUE(Sheet().Modified);
-    EXPECT_EQ(Sheet().UndoHistory.size(), undo + 1);
+    EXPECT_EQ(Undo().count(), 1);
     Move(corner + QPoint(48, 24));
     Release(corner + QPoint(48, 24));
     EXPECT_NEAR(a->BoundBox().Right, 2.125 + 0.5, 1e-9);
+    EXPECT_EQ(Undo().count(), 2);
+    EXPECT_EQ(Undo().undoText(), "Resize 1 object");
     w->UndoAction()->trigger();
     EXPECT_NEAR(Page().Objects[0]->BoundBox().Right, 2.125, 1e-9);
+    w->UndoAction()->trigger(); // and the move: back where AddEdit put it, unmodified
+    EXPECT_DOUBLE_EQ(a->Points[0].X, 1.0);
+    EXPECT_FALSE(Sheet().Modified);
+    // A press and release on the selection without moving changes nothing, even off the grid.
+    a->Move(0.01, 0);
+    Click(Px(1.5, 1.1));
+    EXPECT_DOUBLE_EQ(a->Points[0].X, 1.01);
+    EXPECT_EQ(Undo().index(), 0);
 }
 
 TEST_F(DesignerTest, RubberBandSelectsAndLeavesNoTrace)
@@ -176,7 +191,9 @@ TEST_F(DesignerTest, RubberBandSelectsAndLeavesNoTrace)
     Release(Px(4.5, 4.5));
     EXPECT_TRUE(a->FSelected && b->FSelected);
     EXPECT_FALSE(c->FSelected);
-    EXPECT_GT(panels->SyncTree, 0);
+    ASSERT_FALSE(changes.empty());
+    EXPECT_TRUE(changes.back().Has(TDocumentChange::Selection)); // the tree and toolbars follow
+    EXPECT_EQ(Undo().count(), 0);
     w->RefreshDisplay();
     const TBitmap after = w->Renderer().Bitmap();
     // After the redraw only the selection marks differ from the clean picture, not the band.

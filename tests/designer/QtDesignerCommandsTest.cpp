@@ -1,9 +1,12 @@
 // The main window's commands, run through their menu actions and shortcuts on a real window:
-// each command's effect, whether it records a modification and whether it redraws the canvas;
-// the rules that enable and check items when a menu opens; the focus rules of Del and of the
-// shortcuts; the system clipboard; and the dialogs the commands open.
+// each command's effect, whether it makes an undo step (and so "Modified") and redraws the
+// canvas, and that every step undoes and redoes to the same document bytes; the rules that
+// enable and check items when a menu opens; the focus rules of the shortcuts; the system
+// clipboard; and the dialogs the commands open.
+#include "designer/MainWindowFixture.h"
 #include "designer/ModalScript.h"
 #include "designer/app/CSDesignMain.h"
+#include "designer/canvas/DrawingTools.h"
 #include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
@@ -13,8 +16,11 @@
 #include "designer/dialogs/DocumentSetupDialog.h"
 #include "designer/dialogs/EditFieldDialog.h"
 #include "designer/dialogs/ListsDialog.h"
+#include "designer/document/DesignerDocument.h"
+#include "designer/panels/ColorSwatch.h"
 #include "designer/panels/DesignerPanels.h"
 #include "designer/panels/FieldTree.h"
+#include "designer/panels/PositionToolbar.h"
 #include "designer/panels/PropertyToolbars.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
@@ -36,119 +42,33 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
+
 using namespace ff;
+using fftest::Bytes;
+using fftest::MainWindowTest;
 
 namespace {
 
-constexpr TArgb kMarker = 0xFFFF00FF;
+class CommandTableTest;
 
-TCSObject* AddObject(TCharacterSheetPage& page, int nType, const std::string& sName, double x,
-                     double y, double w = 1, double h = 0.5)
-{
-    auto o = NewCSObject(nType);
-    o->FFieldName = sName;
-    o->AddPoint(x, y);
-    o->AddPoint(x, y + h);
-    o->AddPoint(x + w, y + h);
-    o->AddPoint(x + w, y);
-    page.Objects.push_back(std::move(o));
-    return page.Objects.back().get();
-}
-
-class MainWindowTest : public ::testing::Test
-{
-public:
-    static void SetUpTestSuite()
-    {
-        QStandardPaths::setTestModeEnabled(true); // recent files stay out of the user's settings
-        InstallQtImageCodec();
-        InstallQtGraphicsDevice();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        for (const char* sub : {"exe/Sheets", "docs", "appdata", "temp"})
-            QDir().mkpath(dir.filePath(sub));
-        TDesignerEnvironment env;
-        env.Folders.ExePath = dir.filePath("exe/").toStdString();
-        env.Folders.Documents = dir.filePath("docs/").toStdString();
-        env.Folders.AppData = dir.filePath("appdata/").toStdString();
-        env.Folders.Temp = dir.filePath("temp/").toStdString();
-        w = std::make_unique<TfrmCSDesignMain>(env);
-        ASSERT_TRUE(w->FormCreate({}));
-        panels = &static_cast<TDesignerPanels&>(w->Panels());
-        w->resize(1200, 800);
-        w->show();
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        ResetSheet();
-    }
-
-    // Page 1: A (edit), B (box), C (label) with A and B selected; page 2: D (checkbox).
-    void ResetSheet()
-    {
-        w->NewDocument();
-        TCharacterSheet& cs = w->Sheet();
-        cs.NewPage();
-        a = AddObject(*cs.Pages[0], CS_EDIT, "A", 1, 1);
-        b = AddObject(*cs.Pages[0], CS_BOX, "B", 3, 4);
-        c = AddObject(*cs.Pages[0], CS_LABEL, "C", 2, 6);
-        d = AddObject(*cs.Pages[1], CS_CHECKBOX, "D", 1, 1);
-        a->FSelected = b->FSelected = true;
-        cs.CurrentPage = 0;
-        w->SyncTabPages();
-        w->PageTabs()->SelectSilently(0);
-        w->TabChanged(0);
-        w->UpdateFieldListBox();
-        cs.ClearUndo();
-        cs.Modified = false;
-        cs.ClearClipboard();
-        w->UpdateCaption();
-        w->PageView()->setFocus();
-    }
-
-    QAction* Action(const QString& sText) const
-    {
-        for (QAction* top : w->menuBar()->actions())
-            if (QAction* a = FindMenuAction(top->menu(), sText)) return a;
-        return FindMenuAction(w->DebugMenu(), sText);
-    }
-
-    // Opens a menu as the user does, so its enabling rules run.
-    void Open(QMenu* m)
-    {
-        m->popup(w->mapToGlobal(QPoint(50, 50)));
-        m->hide();
-    }
-
-    void MarkCanvas() { w->Renderer().Bitmap().SetPixel(0, 0, kMarker); }
-    bool Redrawn() const { return w->Renderer().Bitmap().Pixel(0, 0) != kMarker; }
-
-    std::vector<TCSObject*> PageObjects(int p) const
-    {
-        std::vector<TCSObject*> v;
-        for (auto& o : w->Sheet().Pages[size_t(p)]->Objects)
-            v.push_back(o.get());
-        return v;
-    }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TfrmCSDesignMain> w;
-    TDesignerPanels* panels = nullptr;
-    TCSObject *a = nullptr, *b = nullptr, *c = nullptr, *d = nullptr;
-};
-
+// One command of the designer: a menu action (by its name) or a gesture on a toolbar, the
+// canvas or the field tree.
 struct CommandCase
 {
-    const char* Text;
+    const char* Name;     // the action's object name, or what the gesture is
     const char* Shortcut; // nullptr: none
-    bool Mod;
+    bool Step;            // makes one undo step
+    bool Modified;        // "Modified" afterwards
     bool Redraw;
-    std::function<void(MainWindowTest&, TCharacterSheet&)> Prepare;
+    std::function<void(CommandTableTest&, TCharacterSheet&, fftest::TModalScript&)> Prepare;
     std::function<bool(TCharacterSheet&)> Done;
+    const char* StepText = nullptr;                    // Edit > Undo names the step so
+    std::function<void(CommandTableTest&)> Gesture = {}; // instead of an action
 };
 
 // A friend-free way for the table to reach the fixture's objects.
@@ -201,125 +121,309 @@ void CommandTableTest::Run(const CommandCase& k, bool bShortcut)
 {
     ResetSheet();
     TCharacterSheet& cs = w->Sheet();
-    cs.ClearUndo();
-    if (k.Prepare) k.Prepare(*this, cs);
-    const size_t undo0 = cs.UndoHistory.size();
-    cs.Modified = false;
-    w->RefreshDisplay();
+    fftest::TModalScript script;
+    if (k.Prepare) k.Prepare(*this, cs, script);
+    w->RefreshDisplay(); // labels take the size of their text when drawn
+    const int steps0 = Undo().count();
+    const std::string before = Bytes(cs);
+    const int page0 = cs.CurrentPage;
     MarkCanvas();
-    if (bShortcut) {
+    if (k.Gesture) {
+        k.Gesture(*this);
+    } else if (bShortcut) {
         QTest::keySequence(w.get(), QKeySequence(k.Shortcut));
     } else {
-        QAction* act = Action(k.Text);
-        ASSERT_NE(act, nullptr) << k.Text;
+        QAction* act = Action(k.Name);
+        ASSERT_NE(act, nullptr);
         if (k.Shortcut) {
-            EXPECT_EQ(act->shortcut(), QKeySequence(k.Shortcut));
+            EXPECT_TRUE(act->shortcuts().contains(QKeySequence(k.Shortcut)));
         }
         act->trigger();
     }
     EXPECT_TRUE(k.Done(cs));
-    if (std::string(k.Text) != "&Undo") {
-        EXPECT_EQ(cs.UndoHistory.size(), undo0 + (k.Mod ? 1 : 0));
-    }
-    EXPECT_EQ(cs.Modified, k.Mod);
-    EXPECT_EQ(w->StatusPanel(0)->text(), k.Mod ? "Modified" : "");
+    EXPECT_EQ(Undo().count(), steps0 + (k.Step ? 1 : 0));
+    EXPECT_EQ(cs.Modified, k.Modified);
+    EXPECT_EQ(w->StatusPanel(0)->text(), k.Modified ? "Modified" : "");
     EXPECT_EQ(Redrawn(), k.Redraw);
+    if (!k.Step) return;
+
+    // The step undoes to the same document bytes and redoes to those of the command.
+    if (k.StepText) {
+        EXPECT_EQ(Undo().undoText(), k.StepText);
+    }
+    EXPECT_EQ(w->UndoAction()->text(), "&Undo " + Undo().undoText());
+    const std::string after = Bytes(cs);
+    const int page1 = cs.CurrentPage;
+    EXPECT_NE(after, before);
+    w->UndoAction()->trigger();
+    EXPECT_EQ(Bytes(cs), before);
+    EXPECT_EQ(cs.CurrentPage, page0);
+    EXPECT_FALSE(cs.Modified);
+    EXPECT_EQ(w->StatusPanel(0)->text(), "");
+    w->RedoAction()->trigger();
+    EXPECT_EQ(Bytes(cs), after);
+    EXPECT_EQ(cs.CurrentPage, page1);
+    EXPECT_TRUE(cs.Modified);
+    w->UndoAction()->trigger(); // and again, from the redone state
+    EXPECT_EQ(Bytes(cs), before);
 }
+
+// Prepares nothing.
+const auto kNone = [](CommandTableTest&, TCharacterSheet&, fftest::TModalScript&) {};
 
 const std::vector<CommandCase>& Commands()
 {
+    using T = CommandTableTest;
+    using S = fftest::TModalScript;
     static const std::vector<CommandCase> table = {
-        {"&Undo", "Ctrl+Z", false, true,
-         [](MainWindowTest&, TCharacterSheet& cs) {
-             cs.Modify();
-             cs.DeleteSelected();
-             cs.Modified = false; // as after a save
+        {"actEditUndo", "Ctrl+Z", false, false, true,
+         [](T& t, TCharacterSheet&, S&) {
+             t.w->Document().Edit("Delete %n", 0,
+                                  [](TSheetEdit& e) { e.Sheet().DeleteSelected(&e.Removed); });
          },
          [](TCharacterSheet& cs) { return Order(cs).size() == 3; }},
-        {"Cu&t", "Ctrl+X", true, true, nullptr,
-         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"C"} && cs.Clipboard.size() == 2; }},
-        {"&Copy", "Ctrl+C", false, false, nullptr,
-         [](TCharacterSheet& cs) { return Order(cs).size() == 3 && cs.Clipboard.size() == 2; }},
-        {"&Paste", "Ctrl+V", true, true,
-         [](MainWindowTest&, TCharacterSheet& cs) { cs.CopySelectedToClipboard(false); },
-         [](TCharacterSheet& cs) { return Order(cs).size() == 5; }},
-        {"&Delete", "Del", true, true, nullptr,
+        {"actEditRedo", "Ctrl+Shift+Z", false, true, true,
+         [](T& t, TCharacterSheet&, S&) {
+             t.w->Document().Edit("Delete %n", 0,
+                                  [](TSheetEdit& e) { e.Sheet().DeleteSelected(&e.Removed); });
+             t.w->Document().UndoStack().undo();
+         },
          [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"C"}; }},
-        {"Select All", "Ctrl+A", false, true, nullptr,
+        {"actEditCut", "Ctrl+X", true, true, true, kNone,
+         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"C"} && cs.Clipboard.size() == 2; },
+         "Cut 2 objects"},
+        {"actEditCopy", "Ctrl+C", false, false, false, kNone,
+         [](TCharacterSheet& cs) { return Order(cs).size() == 3 && cs.Clipboard.size() == 2; }},
+        {"actEditPaste", "Ctrl+V", true, true, true,
+         [](T& t, TCharacterSheet& cs, S&) {
+             cs.CopySelectedToClipboard(false);
+             t.w->Document().NextPasteOffset = 1;
+         },
+         [](TCharacterSheet& cs) {
+             // One grid step below and right of the copies.
+             return Order(cs).size() == 5 && cs.GetField("A1") &&
+                    cs.GetField("A1")->Points[0] == TPointF{1.125, 1.125};
+         },
+         "Paste 2 objects"},
+        {"actEditPasteText", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S&) { QApplication::clipboard()->setText("Hit Points"); },
+         [](TCharacterSheet& cs) { return Order(cs).size() == 4; }, "Paste text"},
+        {"actEditPasteGraphic", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S&) {
+             QImage img(40, 30, QImage::Format_RGB32);
+             img.fill(Qt::darkGreen);
+             QApplication::clipboard()->setImage(img);
+         },
+         [](TCharacterSheet& cs) { return Order(cs).size() == 4; }, "Paste picture"},
+        {"actEditDelete", "Del", true, true, true, kNone,
+         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"C"}; },
+         "Delete 2 objects"},
+        {"actEditSelectAll", "Ctrl+A", false, false, true, kNone,
          [](TCharacterSheet& cs) { return Selected(cs, {"A", "B", "C"}); }},
-        {"Select Inverse", "Ctrl+I", false, true, nullptr,
+        {"actEditSelectInverse", "Ctrl+I", false, false, true, kNone,
          [](TCharacterSheet& cs) { return Selected(cs, {"C"}); }},
-        {"Left Sides", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.GetField("B")->BoundBox().Left == 1; }},
-        {"Right Sides", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Right == 4; }},
-        {"Top Sides", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.GetField("B")->BoundBox().Top == 1; }},
-        {"Bottom Sides", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Bottom == 4.5; }},
-        {"Equally Vertical", nullptr, true, true,
-         [](MainWindowTest&, TCharacterSheet& cs) { cs.SelectAll(true); },
-         [](TCharacterSheet& cs) { return EqualGaps(cs, true); }},
-        {"Equally Horizontal", nullptr, true, true,
-         [](MainWindowTest&, TCharacterSheet& cs) {
+        {"actEditSelectByName", nullptr, false, false, true,
+         [](T&, TCharacterSheet&, S& s) { s.InputAnswers = {QString("C")}; },
+         [](TCharacterSheet& cs) { return Selected(cs, {"A", "B", "C"}); }},
+        {"actAlignLeft", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("B")->BoundBox().Left == 1; },
+         "Align left sides"},
+        {"actAlignRight", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Right == 4; },
+         "Align right sides"},
+        {"actAlignTop", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("B")->BoundBox().Top == 1; },
+         "Align top sides"},
+        {"actAlignBottom", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Bottom == 4.5; },
+         "Align bottom sides"},
+        {"actAlignHorzCentres", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Left == 2 && cs.GetField("B")->BoundBox().Left == 2; },
+         "Align horizontal centres"},
+        {"actAlignVertCentres", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Top == 2.5 && cs.GetField("B")->BoundBox().Top == 2.5; },
+         "Align vertical centres"},
+        {"actAlignSameWidth", nullptr, true, true, true,
+         [](T& t, TCharacterSheet&, S&) { t.B()->Points[2].X = t.B()->Points[3].X = 5; },
+         [](TCharacterSheet& cs) { return cs.GetField("B")->BoundBox().Right == 4; }, "Same width"},
+        {"actAlignSameHeight", nullptr, true, true, true,
+         [](T& t, TCharacterSheet&, S&) { t.B()->Points[1].Y = t.B()->Points[2].Y = 5; },
+         [](TCharacterSheet& cs) { return cs.GetField("B")->BoundBox().Bottom == 4.5; }, "Same height"},
+        {"actSpaceVert", nullptr, true, true, true,
+         [](T&, TCharacterSheet& cs, S&) { cs.SelectAll(true); },
+         [](TCharacterSheet& cs) { return EqualGaps(cs, true); }, "Space equally vertical"},
+        {"actSpaceHorz", nullptr, true, true, true,
+         [](T&, TCharacterSheet& cs, S&) {
              cs.SelectAll(true);
-             cs.GetField("C")->Move(3, 0); // 5..6: gaps of 1 and 0 before
+             cs.GetField("C")->Move(2.5, 0); // 4.5..5.5: gaps of 1 and 0.5 before
          },
-         [](TCharacterSheet& cs) { return EqualGaps(cs, false); }},
-        {"Move Forward", "Ctrl+F", true, true,
-         [](MainWindowTest&, TCharacterSheet& cs) {
+         [](TCharacterSheet& cs) { return EqualGaps(cs, false); }, "Space equally horizontal"},
+        {"actEditMoveForward", "Ctrl+F", true, true, true,
+         [](T&, TCharacterSheet& cs, S&) {
              cs.SelectAll(false);
              cs.GetField("A")->FSelected = true;
          },
-         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"B", "A", "C"}; }},
-        {"Move Back", "Ctrl+B", true, true,
-         [](MainWindowTest&, TCharacterSheet& cs) {
+         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"B", "A", "C"}; },
+         "Move forward"},
+        {"actEditMoveBack", "Ctrl+B", true, true, true,
+         [](T&, TCharacterSheet& cs, S&) {
              cs.SelectAll(false);
              cs.GetField("C")->FSelected = true;
          },
-         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"A", "C", "B"}; }},
-        {"Bring to Front", nullptr, true, true,
-         [](MainWindowTest&, TCharacterSheet& cs) {
+         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"A", "C", "B"}; },
+         "Move back"},
+        {"actEditBringToFront", nullptr, true, true, true,
+         [](T&, TCharacterSheet& cs, S&) {
              cs.SelectAll(false);
              cs.GetField("A")->FSelected = true;
          },
-         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"B", "C", "A"}; }},
-        {"Send to Back", nullptr, true, true,
-         [](MainWindowTest&, TCharacterSheet& cs) {
+         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"B", "C", "A"}; },
+         "Bring to front"},
+        {"actEditSendToBack", nullptr, true, true, true,
+         [](T&, TCharacterSheet& cs, S&) {
              cs.SelectAll(false);
              cs.GetField("C")->FSelected = true;
          },
-         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"C", "A", "B"}; }},
-        {"New Page", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.Pages.size() == 3 && cs.CurrentPage == 2; }},
-        {"Move Page Up", nullptr, true, true,
-         [](MainWindowTest& t, TCharacterSheet& cs) {
-             cs.CurrentPage = 1;
-             t.w->PageTabs()->SelectSilently(1);
+         [](TCharacterSheet& cs) { return Order(cs) == std::vector<std::string>{"C", "A", "B"}; },
+         "Send to back"},
+        {"actSheetDocumentSetup", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S& s) {
+             s.Dialogs.push_back([](QDialog& d) {
+                 auto& dlg = static_cast<TfrmCSSetup&>(d);
+                 dlg.edWidth->setText("6");
+                 dlg.edOnOpen->setText("Start");
+                 QTest::mouseClick(dlg.bOk, Qt::LeftButton);
+                 return d.result();
+             });
          },
-         [](TCharacterSheet& cs) { return cs.CurrentPage == 0 && cs.Pages[0]->Objects[0]->FFieldName == "D"; }},
-        {"Move Page Back", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.CurrentPage == 1 && cs.Pages[1]->Objects[0]->FFieldName == "A"; }},
-        {"Show Grid", nullptr, false, true, nullptr,
+         [](TCharacterSheet& cs) { return cs.Width == 6 && cs.EventOnLoad == "Start"; },
+         "Document setup"},
+        {"actSheetListManager", nullptr, true, true, false,
+         [](T&, TCharacterSheet&, S& s) {
+             s.InputAnswers = {QString("Races")};
+             s.Dialogs.push_back([](QDialog& d) {
+                 auto& dlg = static_cast<TfrmLists&>(d);
+                 QTest::mouseClick(dlg.bNewList, Qt::LeftButton);
+                 dlg.mItems->setPlainText("Elf\nDwarf");
+                 QTest::mouseClick(dlg.bClose, Qt::LeftButton);
+                 return d.result();
+             });
+         },
+         [](TCharacterSheet& cs) { return cs.GetList("Races") == "Elf\r\nDwarf\r\n"; }, "Edit lists"},
+        {"actSheetNewPage", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.Pages.size() == 3 && cs.CurrentPage == 2; }, "New page"},
+        {"actSheetRenamePage", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S& s) { s.InputAnswers = {QString("Front")}; },
+         [](TCharacterSheet& cs) { return cs.Pages[0]->Name == "Front"; }, "Rename page"},
+        {"actSheetDeletePage", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S& s) { s.Answers = {QMessageBox::Yes}; },
+         [](TCharacterSheet& cs) { return cs.Pages.size() == 1 && cs.Pages[0]->Objects[0]->FFieldName == "D"; },
+         "Delete page"},
+        {"actPageUp", nullptr, true, true, true, [](T& t, TCharacterSheet&, S&) { t.ShowPage(1); },
+         [](TCharacterSheet& cs) { return cs.CurrentPage == 0 && cs.Pages[0]->Objects[0]->FFieldName == "D"; },
+         "Move page up"},
+        {"actPageBack", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.CurrentPage == 1 && cs.Pages[1]->Objects[0]->FFieldName == "A"; },
+         "Move page back"},
+        {"actSheetAddLabels", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S& s) {
+             s.Dialogs.push_back([](QDialog& d) {
+                 static_cast<TfrmBulkAdd&>(d).mLabels->setPlainText("Str\nDex");
+                 return int(QDialog::Accepted);
+             });
+         },
+         [](TCharacterSheet& cs) { return Order(cs).size() == 5; }, "Add 2 objects"},
+        {"actSheetShowGrid", nullptr, false, false, true, kNone,
          [](TCharacterSheet& cs) { return !cs.GridVisible; }},
-        {"Snap Grid", nullptr, false, false, nullptr,
+        {"actSheetSnapGrid", nullptr, false, false, false, kNone,
          [](TCharacterSheet& cs) { return !cs.GridSnap; }},
-        {"Locked", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.GetField("A")->FLocked && cs.GetField("B")->FLocked && !cs.GetField("C")->FLocked; }},
-        {"Grayscale Image", nullptr, true, true, nullptr,
-         [](TCharacterSheet& cs) { return cs.GetField("A")->FImageGrayscale && !cs.GetField("C")->FImageGrayscale; }},
+        {"actObjectProperties", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S& s) {
+             s.Dialogs.push_back([](QDialog& d) {
+                 static_cast<TfrmEditField&>(d).SetValues("text", "Strength", "1 + 2");
+                 return int(QDialog::Accepted);
+             });
+         },
+         [](TCharacterSheet& cs) { return cs.GetField("Strength") && cs.GetField("Strength")->FFieldSource == "1 + 2"; },
+         "Edit properties"},
+        {"actObjectLocked", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->FLocked && cs.GetField("B")->FLocked && !cs.GetField("C")->FLocked; },
+         "Lock 2 objects"},
+        {"actObjectInsertImage", nullptr, true, true, true,
+         [](T& t, TCharacterSheet&, S& s) { s.OpenFile = t.WritePicture("pic.png", 48, 24, Qt::blue); },
+         [](TCharacterSheet& cs) { return Order(cs).size() == 4; }, "Insert image"},
+        {"actObjectGrayscale", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->FImageGrayscale && !cs.GetField("C")->FImageGrayscale; },
+         "Grayscale image"},
+        // Gestures on the toolbars, the canvas, the keyboard and the field tree.
+        {"bold button", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->FFontBold && cs.GetField("B")->FFontBold; },
+         "Change bold",
+         [](T& t) { QTest::mouseClick(t.panels->Toolbars().sbBold, Qt::LeftButton); }},
+        {"fill colour", nullptr, true, true, true,
+         [](T&, TCharacterSheet&, S& s) { s.ColorAnswer = QColor(10, 20, 30); },
+         [](TCharacterSheet& cs) { return cs.GetField("B")->FFillColor == 0x1E140Au; },
+         "Change fill colour",
+         [](T& t) { QTest::mouseClick(t.panels->Toolbars().shFillColor, Qt::LeftButton); }},
+        {"field name box", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("Str") != nullptr; }, "Rename field",
+         [](T& t) {
+             QLineEdit* e = t.panels->Toolbars().edFieldName;
+             e->setFocus();
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, "Str");
+             QTest::keyClick(e, Qt::Key_Return);
+         }},
+        {"position X", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Left == 2 && cs.GetField("B")->BoundBox().Left == 4; },
+         "Move 2 objects",
+         [](T& t) {
+             QLineEdit* e = t.panels->PositionToolbar().edX;
+             e->setFocus();
+             QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(e, "2");
+             QTest::keyClick(e, Qt::Key_Return);
+         }},
+        {"drag on the canvas", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Left == 1.5 && cs.GetField("B")->BoundBox().Left == 3.5; },
+         "Move 2 objects", [](T& t) { t.Drag(t.Px(1.5, 1.25), t.Px(2, 1.25)); }},
+        {"draw a box", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("Box1") != nullptr; }, "Draw box",
+         [](T& t) {
+             t.w->DrawingTools()->ToolButton(dtBox)->trigger();
+             t.Drag(t.Px(5, 7), t.Px(6, 7.5));
+             t.w->DrawingTools()->ToolButton(dtSelect)->trigger();
+         }},
+        {"arrow keys", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.GetField("A")->BoundBox().Left == 1.25; }, "Nudge 2 objects",
+         [](T& t) {
+             t.w->PageView()->setFocus();
+             QTest::keyClick(t.w->PageView(), Qt::Key_Right);
+             QTest::keyClick(t.w->PageView(), Qt::Key_Right);
+         }},
+        {"dropping tree entries", nullptr, true, true, true, kNone,
+         [](TCharacterSheet& cs) { return cs.Pages[1]->Objects.empty() && cs.GetField("D")->BoundBox().Left == 4.5; },
+         "Move 1 object",
+         [](T& t) {
+             TFieldPanel& tree = t.panels->FieldPanel();
+             tree.tvFields->expandAll();
+             tree.tvFields->clearSelection(); // the tree shows A and B selected
+             tree.tvFields->topLevelItem(1)->child(0)->setSelected(true);
+             DropFieldEntriesAt(*t.w, tree, QPoint(480, 288)); // (5, 3) inches
+         }},
     };
     return table;
 }
 
 } // namespace
 
-TEST_F(CommandTableTest, EveryCommandThroughItsMenuAction)
+TEST_F(CommandTableTest, EveryCommandMakesOneStepThatUndoesAndRedoesToTheSameBytes)
 {
     for (const CommandCase& k : Commands()) {
-        SCOPED_TRACE(k.Text);
+        SCOPED_TRACE(k.Name);
         // Checkable items start from a known state.
-        if (QAction* act = Action(k.Text); act && act->isCheckable()) act->setChecked(false);
+        if (!k.Gesture)
+            if (QAction* act = Action(k.Name); act && act->isCheckable()) act->setChecked(false);
         Run(k, false);
     }
 }
@@ -327,16 +431,49 @@ TEST_F(CommandTableTest, EveryCommandThroughItsMenuAction)
 TEST_F(CommandTableTest, EveryShortcutActsOnTheSheet)
 {
     for (const CommandCase& k : Commands()) {
-        if (!k.Shortcut) continue;
+        if (!k.Shortcut || k.Gesture) continue;
         SCOPED_TRACE(k.Shortcut);
         Run(k, true);
     }
     // The shortcuts of the table, as the menus carry them.
     const std::pair<const char*, const char*> more[] = {
-        {"Test in Viewer", "Ctrl+T"}, {"Contents...", "F1"}};
-    for (auto [text, key] : more)
-        EXPECT_EQ(Action(text)->shortcut(), QKeySequence(key)) << text;
+        {"actSheetTestInViewer", "Ctrl+T"}, {"actHelpContents", "F1"}, {"actEditRedo", "Ctrl+Y"}};
+    for (auto [name, key] : more)
+        EXPECT_TRUE(Action(name)->shortcuts().contains(QKeySequence(key))) << name;
 }
+
+TEST_F(MainWindowTest, EveryActionHasItsOwnName)
+{
+    std::vector<QAction*> all;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->isSeparator()) continue;
+            all.push_back(a);
+            if (a->menu()) walk(a->menu());
+        }
+    };
+    for (QAction* top : w->menuBar()->actions()) {
+        all.push_back(top);
+        walk(top->menu());
+    }
+    walk(w->ObjectPopupMenu());
+    walk(w->DebugMenu());
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+        for (QAction* a : bar->actions())
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction*>(a)) all.push_back(a);
+    for (QAction* a : all) {
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_FALSE(a->objectName().isEmpty());
+        EXPECT_EQ(w->FindAction(a->objectName()), a); // found by its name, which is its own
+    }
+    EXPECT_GT(all.size(), 70u);
+    // The pop-up's Paste still pastes when the Edit menu's item is renamed.
+    Action("actEditPaste")->setText("Insert");
+    w->Sheet().CopySelectedToClipboard(false);
+    Action("actPopupPaste")->trigger();
+    EXPECT_EQ(PageObjects(0).size(), 5u);
+}
+
 
 TEST_F(MainWindowTest, MenusHaveTheirItemsInOrder)
 {
@@ -347,10 +484,14 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsInOrder)
         return l;
     };
     EXPECT_EQ(texts(w->EditMenu()),
-              (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "Paste Special", "&Delete",
-                           "-", "Select All", "Select Inverse", "Select by Field Name....", "-",
-                           "Align", "Space", "-", "Move Forward", "Move Back", "Bring to Front",
-                           "Send to Back"}));
+              (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Paste Special",
+                           "&Delete", "-", "Select All", "Select Inverse",
+                           "Select by Field Name....", "-", "Align", "Space", "-", "Move Forward",
+                           "Move Back", "Bring to Front", "Send to Back"}));
+    EXPECT_EQ(texts(Action("menuAlign")->menu()),
+              (QStringList{"Left Sides", "Right Sides", "Top Sides", "Bottom Sides", "-",
+                           "Horizontal Centres", "Vertical Centres", "-", "Same Width",
+                           "Same Height"}));
     EXPECT_EQ(texts(w->SheetMenu()),
               (QStringList{"Document Setup...", "List Manager...", "Test in Viewer", "-",
                            "New Page", "Rename Page...", "Delete Page", "Page Order", "-",
@@ -373,127 +514,145 @@ TEST_F(MainWindowTest, MenusEnableAndCheckTheirItemsWhenOpened)
     // Sheet: two pages and a page tab active.
     cs.GridVisible = false;
     Open(w->SheetMenu());
-    EXPECT_FALSE(Action("Show Grid")->isChecked());
-    EXPECT_TRUE(Action("Snap Grid")->isChecked());
-    EXPECT_TRUE(Action("Delete Page")->isEnabled());
-    EXPECT_TRUE(Action("Page Order")->isEnabled());
-    EXPECT_TRUE(Action("Rename Page...")->isEnabled());
-    QMenu* order = Action("Page Order")->menu();
+    EXPECT_FALSE(Action("actSheetShowGrid")->isChecked());
+    EXPECT_TRUE(Action("actSheetSnapGrid")->isChecked());
+    EXPECT_TRUE(Action("actSheetDeletePage")->isEnabled());
+    EXPECT_TRUE(Action("menuPageOrder")->isEnabled());
+    EXPECT_TRUE(Action("actSheetRenamePage")->isEnabled());
+    QMenu* order = Action("menuPageOrder")->menu();
     Open(order);
-    EXPECT_FALSE(Action("Move Page Up")->isEnabled());
-    EXPECT_TRUE(Action("Move Page Back")->isEnabled());
+    EXPECT_FALSE(Action("actPageUp")->isEnabled());
+    EXPECT_TRUE(Action("actPageBack")->isEnabled());
     cs.CurrentPage = 1;
     Open(order);
-    EXPECT_TRUE(Action("Move Page Up")->isEnabled());
-    EXPECT_FALSE(Action("Move Page Back")->isEnabled());
+    EXPECT_TRUE(Action("actPageUp")->isEnabled());
+    EXPECT_FALSE(Action("actPageBack")->isEnabled());
 
     // One page: no Delete Page, no Page Order.
     cs.DeletePage(1);
     cs.CurrentPage = 0;
     Open(w->SheetMenu());
-    EXPECT_FALSE(Action("Delete Page")->isEnabled());
-    EXPECT_FALSE(Action("Page Order")->isEnabled());
+    EXPECT_FALSE(Action("actSheetDeletePage")->isEnabled());
+    EXPECT_FALSE(Action("menuPageOrder")->isEnabled());
 
     // Object: an image selected, locked and grey.
     a->FTypeID = CS_IMAGE;
     a->FImageGrayscale = true;
     a->FLocked = true;
     Open(w->ObjectMenu());
-    EXPECT_TRUE(Action("Properties")->isEnabled());
-    EXPECT_TRUE(Action("Grayscale Image")->isEnabled());
-    EXPECT_TRUE(Action("Grayscale Image")->isChecked());
-    EXPECT_TRUE(Action("Locked")->isChecked());
-    EXPECT_TRUE(Action("Insert Image...")->isEnabled());
+    EXPECT_TRUE(Action("actObjectProperties")->isEnabled());
+    EXPECT_TRUE(Action("actObjectGrayscale")->isEnabled());
+    EXPECT_TRUE(Action("actObjectGrayscale")->isChecked());
+    EXPECT_TRUE(Action("actObjectLocked")->isChecked());
+    EXPECT_TRUE(Action("actObjectInsertImage")->isEnabled());
     a->FTypeID = CS_EDIT;
     a->FLocked = false;
     Open(w->ObjectMenu());
-    EXPECT_FALSE(Action("Grayscale Image")->isChecked());
-    EXPECT_FALSE(Action("Locked")->isChecked());
+    EXPECT_FALSE(Action("actObjectGrayscale")->isChecked());
+    EXPECT_FALSE(Action("actObjectLocked")->isChecked());
     cs.SelectAllGlobal(false);
     Open(w->ObjectMenu());
-    EXPECT_FALSE(Action("Properties")->isEnabled());
-    EXPECT_FALSE(Action("Grayscale Image")->isEnabled());
-    EXPECT_TRUE(Action("Locked")->isEnabled());
+    EXPECT_FALSE(Action("actObjectProperties")->isEnabled());
+    EXPECT_FALSE(Action("actObjectGrayscale")->isEnabled());
+    EXPECT_TRUE(Action("actObjectLocked")->isEnabled());
 
     // The "Script" tab: no page commands.
     a->FSelected = true;
     const int script = w->PageTabs()->count() - 1;
     w->PageTabs()->setCurrentIndex(script);
     Open(w->SheetMenu());
-    EXPECT_FALSE(Action("Rename Page...")->isEnabled());
-    EXPECT_FALSE(Action("Add Multiple Labels...")->isEnabled());
+    EXPECT_FALSE(Action("actSheetRenamePage")->isEnabled());
+    EXPECT_FALSE(Action("actSheetAddLabels")->isEnabled());
     Open(w->ObjectMenu());
-    EXPECT_FALSE(Action("Insert Image...")->isEnabled());
-    EXPECT_FALSE(Action("Properties")->isEnabled());
+    EXPECT_FALSE(Action("actObjectInsertImage")->isEnabled());
+    EXPECT_FALSE(Action("actObjectProperties")->isEnabled());
     w->PageTabs()->setCurrentIndex(0);
 
-    // Undo follows the history.
-    Open(w->EditMenu());
-    EXPECT_FALSE(Action("&Undo")->isEnabled());
-    w->Modify();
-    Open(w->EditMenu());
-    EXPECT_TRUE(Action("&Undo")->isEnabled());
+    // Undo and Redo follow the history.
+    EXPECT_FALSE(Action("actEditUndo")->isEnabled());
+    QTest::keyClick(w->PageView(), Qt::Key_Right);
+    EXPECT_TRUE(Action("actEditUndo")->isEnabled());
+    EXPECT_FALSE(Action("actEditRedo")->isEnabled());
+    Action("actEditUndo")->trigger();
+    EXPECT_TRUE(Action("actEditRedo")->isEnabled());
 
     // Pop-up: selection and kind.
     QMenu* pop = w->ObjectPopupMenu();
     Open(pop);
-    EXPECT_TRUE(FindMenuAction(pop, "&Paste")->isEnabled());
-    EXPECT_TRUE(FindMenuAction(pop, "Edit Text")->isEnabled()); // an edit field first
+    EXPECT_FALSE(Action("actPopupPaste")->isEnabled()); // objects selected, clipboard empty
+    EXPECT_TRUE(Action("actPopupEditText")->isEnabled()); // an edit field first
     cs.SelectAllGlobal(false);
     b->FSelected = true;
     cs.CopySelectedToClipboard(false);
     Open(pop);
-    EXPECT_FALSE(FindMenuAction(pop, "Edit Text")->isEnabled()); // a box
+    EXPECT_FALSE(Action("actPopupEditText")->isEnabled()); // a box
     cs.SelectAllGlobal(false);
     Open(pop);
-    for (const char* t : {"&Delete", "Cu&t", "&Copy", "&Paste"})
-        EXPECT_FALSE(FindMenuAction(pop, t)->isEnabled()) << t; // clipboard full, nothing selected
+    for (const char* t : {"actPopupDelete", "actPopupCut", "actPopupCopy"})
+        EXPECT_FALSE(Action(t)->isEnabled()) << t; // nothing selected
+    // Paste follows the clipboard, as Ctrl+V does: a right click on empty canvas (which clears
+    // the selection) is where one pastes.
+    EXPECT_TRUE(Action("actPopupPaste")->isEnabled());
+    cs.ClearClipboard();
+    Open(pop);
+    EXPECT_FALSE(Action("actPopupPaste")->isEnabled());
 }
 
-TEST_F(MainWindowTest, DelInAFieldBoxDeletesTextOtherShortcutsActOnTheSheet)
+// The keys with which a box edits its text act on the box, not on the sheet (on purpose unlike
+// the menus' other shortcuts): Ctrl+A in the name box once selected every object, and the typing
+// that followed overwrote all of them.
+TEST_F(MainWindowTest, TextEditingKeysInAFieldBoxEditTheBox)
 {
     TPropertyToolbars& bars = panels->Toolbars();
-    bars.SetSelectedSpecs();
     QLineEdit* name = bars.edFieldName;
     name->setFocus();
     ASSERT_TRUE(name->hasFocus());
-    name->setText("Strength");
+    ASSERT_EQ(name->text(), "A");
+    QTest::keyClicks(name, "bcdef");
     name->setSelection(0, 3);
     QTest::keyClick(name, Qt::Key_Delete);
-    EXPECT_EQ(name->text(), "ength");
+    EXPECT_EQ(name->text(), "def");
     EXPECT_EQ(PageObjects(0).size(), 3u);
 
     // The Edit menu's Delete while the box has the focus clears the box's selection only.
-    name->setSelection(0, 2);
-    Action("&Delete")->trigger();
-    EXPECT_EQ(name->text(), "gth");
+    name->setSelection(0, 1);
+    Action("actEditDelete")->trigger();
+    EXPECT_EQ(name->text(), "ef");
     EXPECT_EQ(PageObjects(0).size(), 3u);
 
-    // Ctrl+X in the box cuts the selected objects, not text.
-    name->setSelection(0, 1);
+    // Ctrl+A, Ctrl+X, Ctrl+V and Ctrl+Z edit the box's text.
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(name->selectedText(), "ef");
+    EXPECT_FALSE(c->FSelected);
     QTest::keyClick(name, Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(PageObjects(0).size(), 1u);
-    EXPECT_EQ(w->Sheet().Clipboard.size(), 2u);
+    EXPECT_EQ(name->text(), "");
+    EXPECT_EQ(PageObjects(0).size(), 3u);
+    EXPECT_TRUE(w->Sheet().Clipboard.empty());
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), "efef");
+    QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name->text(), "ef");
+    EXPECT_EQ(Undo().count(), 0);
+    // Other menu shortcuts still act on the sheet.
+    QTest::keyClick(name, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_TRUE(c->FSelected);
 }
 
-TEST_F(MainWindowTest, ShortcutsInTheScriptEditorActOnTheSheetButDelStaysThere)
+TEST_F(MainWindowTest, DelInTheScriptEditorStaysThere)
 {
-    QApplication::clipboard()->setText("untouched");
+    ShowPage(0);
     w->PageTabs()->setCurrentIndex(w->PageTabs()->count() - 1);
     TScriptEditor* ed = w->ScriptEditor();
     ed->setText("abcdef");
     ed->setFocus();
     ASSERT_TRUE(ed->hasFocus());
-    ed->setSelection(0, 0, 0, 3);
-    QTest::keyClick(ed, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(w->Sheet().Clipboard.size(), 2u); // the selected objects were copied
-    EXPECT_EQ(QApplication::clipboard()->text(), "untouched");
     ed->setCursorPosition(0, 0);
     QTest::keyClick(ed, Qt::Key_Delete);
     EXPECT_EQ(ed->text(), "bcdef");
     EXPECT_EQ(PageObjects(0).size(), 3u);
     // Delete from the menu sends the key to the editor.
-    Action("&Delete")->trigger();
+    Action("actEditDelete")->trigger();
     EXPECT_EQ(ed->text(), "cdef");
     EXPECT_EQ(PageObjects(0).size(), 3u);
 }
@@ -501,13 +660,13 @@ TEST_F(MainWindowTest, ShortcutsInTheScriptEditorActOnTheSheetButDelStaysThere)
 TEST_F(MainWindowTest, PasteClipboardTextAndGraphic)
 {
     QClipboard* clip = QApplication::clipboard();
-    Open(Action("Paste Special")->menu());
+    Open(Action("menuPasteSpecial")->menu());
     clip->setText("Hit Points");
-    Open(Action("Paste Special")->menu());
-    EXPECT_TRUE(Action("Paste Clipboard Text")->isEnabled());
-    EXPECT_FALSE(Action("Paste Clipboard Graphic")->isEnabled());
+    Open(Action("menuPasteSpecial")->menu());
+    EXPECT_TRUE(Action("actEditPasteText")->isEnabled());
+    EXPECT_FALSE(Action("actEditPasteGraphic")->isEnabled());
     panels->Toolbars().cmbFontSize->setCurrentIndex(panels->Toolbars().cmbFontSize->findText("20 pt"));
-    Action("Paste Clipboard Text")->trigger();
+    Action("actEditPasteText")->trigger();
     ASSERT_EQ(PageObjects(0).size(), 4u);
     TCSObject* label = PageObjects(0).back();
     EXPECT_EQ(label->FTypeID, CS_LABEL);
@@ -518,14 +677,14 @@ TEST_F(MainWindowTest, PasteClipboardTextAndGraphic)
     EXPECT_GT(label->Points[2].X, 1.0); // about 1.4 inches of 20 pt text
     EXPECT_LT(label->Points[2].X, 2.5);
     EXPECT_GT(label->Points[2].Y, 0.2);
-    EXPECT_EQ(w->Sheet().UndoHistory.size(), 1u);
+    EXPECT_EQ(Undo().count(), 1);
 
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(QColor(200, 30, 30));
     clip->setImage(img);
-    Open(Action("Paste Special")->menu());
-    EXPECT_TRUE(Action("Paste Clipboard Graphic")->isEnabled());
-    Action("Paste Clipboard Graphic")->trigger();
+    Open(Action("menuPasteSpecial")->menu());
+    EXPECT_TRUE(Action("actEditPasteGraphic")->isEnabled());
+    Action("actEditPasteGraphic")->trigger();
     ASSERT_EQ(PageObjects(0).size(), 5u);
     TCSObject* pic = PageObjects(0).back();
     EXPECT_EQ(pic->FTypeID, CS_IMAGE);
@@ -542,8 +701,8 @@ TEST_F(MainWindowTest, DialogCommands)
 
     // Document Setup: Cancel records nothing; OK applies in millimetres.
     script.Dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
-    Action("Document Setup...")->trigger();
-    EXPECT_TRUE(cs.UndoHistory.empty());
+    Action("actSheetDocumentSetup")->trigger();
+    EXPECT_EQ(Undo().count(), 0);
     script.Dialogs.push_back([](QDialog& d) {
         auto& dlg = static_cast<TfrmCSSetup&>(d);
         dlg.cmbUnits->setCurrentIndex(1);
@@ -554,14 +713,14 @@ TEST_F(MainWindowTest, DialogCommands)
         QTest::mouseClick(dlg.bOk, Qt::LeftButton);
         return d.result();
     });
-    Action("Document Setup...")->trigger();
-    EXPECT_EQ(cs.UndoHistory.size(), 1u);
+    Action("actSheetDocumentSetup")->trigger();
+    EXPECT_EQ(Undo().count(), 1);
     EXPECT_EQ(cs.SizeUnit, 1);
     EXPECT_NEAR(cs.Width, 8.5, 1e-9);
     EXPECT_EQ(w->Renderer().Bitmap().Width, 816);
     EXPECT_EQ(w->findChildren<TfrmCSSetup*>().size(), 1); // created once and kept
 
-    // List Manager records a modification first and refreshes the list drop-down afterwards.
+    // List Manager is one step, and the list drop-down follows.
     script.InputAnswers = {QString("Races")};
     script.Dialogs.push_back([](QDialog& d) {
         auto& dlg = static_cast<TfrmLists&>(d);
@@ -570,8 +729,8 @@ TEST_F(MainWindowTest, DialogCommands)
         QTest::mouseClick(dlg.bClose, Qt::LeftButton);
         return d.result();
     });
-    Action("List Manager...")->trigger();
-    EXPECT_EQ(cs.UndoHistory.size(), 2u);
+    Action("actSheetListManager")->trigger();
+    EXPECT_EQ(Undo().count(), 2);
     EXPECT_EQ(cs.GetList("Races"), "Elf\r\nDwarf\r\n");
     EXPECT_EQ(panels->Toolbars().cmbLists->count(), 1);
 
@@ -581,18 +740,18 @@ TEST_F(MainWindowTest, DialogCommands)
         static_cast<TfrmBulkAdd&>(d).mLabels->setPlainText("Str\nDex");
         return int(QDialog::Accepted);
     });
-    Action("Add Multiple Labels...")->trigger();
+    Action("actSheetAddLabels")->trigger();
     ASSERT_EQ(PageObjects(0).size(), 5u);
     EXPECT_EQ(PageObjects(0).back()->FText, "Dex");
     EXPECT_EQ(PageObjects(0).back()->FFontSize, 14);
 
-    // Rename Page: cancelling keeps the name but records a modification.
-    const size_t undo = cs.UndoHistory.size();
+    // Rename Page: cancelling keeps the name and makes no step.
+    const int undo = Undo().count();
     script.InputAnswers = {std::nullopt, QString("Front")};
-    Action("Rename Page...")->trigger();
+    Action("actSheetRenamePage")->trigger();
     EXPECT_EQ(cs.Pages[0]->Name, "");
-    EXPECT_EQ(cs.UndoHistory.size(), undo + 1);
-    Action("Rename Page...")->trigger();
+    EXPECT_EQ(Undo().count(), undo);
+    Action("actSheetRenamePage")->trigger();
     EXPECT_EQ(cs.Pages[0]->Name, "Front");
     EXPECT_EQ(w->PageTabs()->tabText(0), "Front");
     EXPECT_EQ(panels->FieldPanel().tvFields->topLevelItem(0)->text(0), "Front");
@@ -600,17 +759,17 @@ TEST_F(MainWindowTest, DialogCommands)
 
     // Delete Page asks; No keeps it.
     script.Answers = {QMessageBox::No, QMessageBox::Yes};
-    Action("Delete Page")->trigger();
+    Action("actSheetDeletePage")->trigger();
     EXPECT_EQ(cs.Pages.size(), 2u);
     EXPECT_EQ(script.LastMessage(), "Delete the current page?");
-    Action("Delete Page")->trigger();
+    Action("actSheetDeletePage")->trigger();
     EXPECT_EQ(cs.Pages.size(), 1u);
     EXPECT_EQ(w->PageTabs()->count(), 2);
 
     // Select by Field Name adds to the selection and syncs the tree.
     cs.SelectAllGlobal(false);
     script.InputAnswers = {QString("D")};
-    Action("Select by Field Name....")->trigger();
+    Action("actEditSelectByName")->trigger();
     EXPECT_TRUE(cs.GetField("D")->FSelected);
     EXPECT_EQ(script.Inputs.back().Caption, "Select field by name");
     EXPECT_EQ(script.Inputs.back().Prompt, "Field Name");
@@ -624,57 +783,51 @@ TEST_F(MainWindowTest, DialogCommands)
         return int(QDialog::Accepted);
     });
     const int shown = script.DialogsShown;
-    Action("About...")->trigger();
+    Action("actHelpAbout")->trigger();
     EXPECT_EQ(script.DialogsShown, shown + 1);
 }
 
 TEST_F(MainWindowTest, PropertiesEditsTheFirstSelectedObject)
 {
     fftest::TModalScript script;
-    TCharacterSheet& cs = w->Sheet();
     script.Dialogs.push_back([](QDialog& d) {
         auto& dlg = static_cast<TfrmEditField&>(d);
         EXPECT_EQ(dlg.FieldName(), "A");
         dlg.SetValues("text", "Strength", "1 + 2");
         return int(QDialog::Accepted);
     });
-    Action("Properties")->trigger();
+    Action("actObjectProperties")->trigger();
     EXPECT_EQ(a->FFieldName, "Strength");
     EXPECT_EQ(a->FText, "text");
     EXPECT_EQ(a->FFieldSource, "1 + 2");
-    EXPECT_EQ(cs.UndoHistory.size(), 1u);
+    EXPECT_EQ(Undo().count(), 1);
     EXPECT_EQ(panels->FieldPanel().tvFields->topLevelItem(0)->child(0)->text(0), "Strength");
     script.Dialogs.push_back([](QDialog&) { return int(QDialog::Rejected); });
-    FindMenuAction(w->ObjectPopupMenu(), "Edit Text")->trigger();
-    EXPECT_EQ(cs.UndoHistory.size(), 1u);
+    Action("actPopupEditText")->trigger();
+    EXPECT_EQ(Undo().count(), 1);
     EXPECT_EQ(script.DialogsShown, 2);
 }
 
 TEST_F(MainWindowTest, InsertImageRefusesFilesThatDoNotDecode)
 {
     fftest::TModalScript script;
-    TCharacterSheet& cs = w->Sheet();
     const QString bad = dir.filePath("broken.png");
     QFile f(bad);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not an image at all");
     f.close();
     script.OpenFile = bad;
-    Action("Insert Image...")->trigger();
+    Action("actObjectInsertImage")->trigger();
     EXPECT_EQ(PageObjects(0).size(), 3u);
-    EXPECT_TRUE(cs.UndoHistory.empty());
+    EXPECT_EQ(Undo().count(), 0);
     EXPECT_EQ(script.LastMessage(), "The file is not an image that can be read: broken.png");
     EXPECT_EQ(script.OpenFilters.back(), "Images (*.jpg *.bmp *.gif *.png)");
 
-    const QString good = dir.filePath("good.png");
-    QImage img(48, 24, QImage::Format_RGB32);
-    img.fill(Qt::blue);
-    ASSERT_TRUE(img.save(good));
-    script.OpenFile = good;
-    Action("Insert Image...")->trigger();
+    script.OpenFile = WritePicture("good.png", 48, 24, Qt::blue);
+    Action("actObjectInsertImage")->trigger();
     ASSERT_EQ(PageObjects(0).size(), 4u);
     EXPECT_DOUBLE_EQ(PageObjects(0).back()->Points[2].X, 0.5);
-    EXPECT_EQ(cs.UndoHistory.size(), 1u);
+    EXPECT_EQ(Undo().count(), 1);
 }
 
 TEST_F(MainWindowTest, TestInViewerStartsTheViewerBesideTheProgram)
@@ -687,13 +840,13 @@ TEST_F(MainWindowTest, TestInViewerStartsTheViewerBesideTheProgram)
     });
     // Untitled: the save dialog comes first; cancelling starts nothing.
     w->FileDialogHook = [](bool, const QString&) { return QString(); };
-    Action("Test in Viewer")->trigger();
+    Action("actSheetTestInViewer")->trigger();
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(script.Messages.empty());
 
     const QString sheet = dir.filePath("exe/Sheets/hero.csd");
     w->FileDialogHook = [&](bool, const QString&) { return sheet; };
-    Action("Test in Viewer")->trigger(); // no viewer beside the program yet
+    Action("actSheetTestInViewer")->trigger(); // no viewer beside the program yet
     EXPECT_TRUE(started.empty());
     EXPECT_TRUE(QFileInfo::exists(sheet));
     EXPECT_TRUE(script.LastMessage().startsWith("The viewer program was not found: "));
@@ -704,13 +857,13 @@ TEST_F(MainWindowTest, TestInViewerStartsTheViewerBesideTheProgram)
     v.write("#!/bin/sh\nexit 0\n");
     v.close();
     v.setPermissions(v.permissions() | QFileDevice::ExeOwner);
-    Action("Test in Viewer")->trigger();
+    Action("actSheetTestInViewer")->trigger();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].first, viewer);
     EXPECT_EQ(started[0].second, (QStringList{"/t", sheet}));
 
     SetStartProgramHook([](const QString&, const QStringList&) { return false; });
-    Action("Test in Viewer")->trigger();
+    Action("actSheetTestInViewer")->trigger();
     EXPECT_TRUE(script.LastMessage().startsWith("The viewer program could not be started: "));
     SetStartProgramHook(old);
 }
@@ -723,26 +876,26 @@ TEST_F(MainWindowTest, HelpContentsOpensTheGuideAndDpiReportsTheScreen)
         opened.push_back(u);
         return true;
     });
-    Action("Contents...")->trigger();
+    Action("actHelpContents")->trigger();
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(script.LastMessage().startsWith("The user guide was not found"));
     QFile guide(dir.filePath(QString("exe/") + UserGuideFileName));
     ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
     guide.close();
-    Action("Contents...")->trigger();
+    Action("actHelpContents")->trigger();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].toLocalFile(), guide.fileName());
     QFile chm(dir.filePath("exe/Folioforge2.chm"));
     ASSERT_TRUE(chm.open(QIODevice::WriteOnly));
     chm.close();
-    Action("Contents...")->trigger();
+    Action("actHelpContents")->trigger();
     EXPECT_EQ(opened.back().toLocalFile(), chm.fileName());
     SetOpenUrlHook(old);
 
     // The update checker takes over the Help menu's item (no second one).
-    EXPECT_TRUE(Action("Check for Updates")->isEnabled());
-    EXPECT_EQ(w->HelpMenu()->actions().indexOf(Action("Check for Updates")), 1);
-    Action("DPI")->trigger();
+    EXPECT_TRUE(Action("actHelpCheckForUpdates")->isEnabled());
+    EXPECT_EQ(w->HelpMenu()->actions().indexOf(Action("actHelpCheckForUpdates")), 1);
+    Action("actDebugDpi")->trigger();
     EXPECT_TRUE(QRegularExpression("^\\d+ \\d+$").match(script.LastMessage()).hasMatch())
         << script.LastMessage().toStdString();
 }
@@ -752,6 +905,7 @@ TEST_F(MainWindowTest, DroppingTreeEntriesFromAnotherPage)
     TCharacterSheet& cs = w->Sheet();
     TFieldPanel& tree = panels->FieldPanel();
     tree.tvFields->expandAll();
+    tree.tvFields->clearSelection(); // the tree shows the selection: A and B
     tree.tvFields->topLevelItem(1)->child(0)->setSelected(true); // D on page 2
     tree.tvFields->topLevelItem(0)->setSelected(true);           // a page entry: skipped
     ASSERT_EQ(cs.CurrentPage, 0);
@@ -761,12 +915,12 @@ TEST_F(MainWindowTest, DroppingTreeEntriesFromAnotherPage)
     const TRectF r = d->BoundBox();
     EXPECT_DOUBLE_EQ((r.Left + r.Right) / 2, 5);
     EXPECT_DOUBLE_EQ((r.Top + r.Bottom) / 2, 3);
-    EXPECT_EQ(cs.UndoHistory.size(), 1u);
+    EXPECT_EQ(Undo().count(), 1);
     EXPECT_TRUE(cs.Modified);
     EXPECT_EQ(tree.tvFields->topLevelItem(0)->childCount(), 4);
     EXPECT_EQ(tree.tvFields->topLevelItem(1)->childCount(), 0);
     // Undo brings it back to page 2.
-    Action("&Undo")->trigger();
+    Action("actEditUndo")->trigger();
     EXPECT_EQ(cs.Pages[1]->Objects.size(), 1u);
 }
 

@@ -2,6 +2,7 @@
 // every attribute code, the line-thickness rows, and the tree's selection both ways.
 #include "designer/ModalScript.h"
 #include "designer/dialogs/FieldSourceDialog.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/panels/ColorSwatch.h"
 #include "designer/panels/FieldTree.h"
 #include "designer/panels/LineThickness.h"
@@ -40,26 +41,26 @@ TCSObject* AddObject(TCharacterSheetPage& page, int nType, const std::string& sN
     return page.Objects.back().get();
 }
 
-// A sheet, a window with the toolbars, and counters for the main window's callbacks.
+// A document, a window with the toolbars, and what the document told the views.
 struct ToolbarFixture : ::testing::Test
 {
-    TCharacterSheet cs;
+    TDesignerDocument doc;
+    TCharacterSheet& cs = doc.Sheet();
     QMainWindow win;
-    int nModify = 0, nRefresh = 0;
+    int nContent = 0; // changes of the current page's objects
     std::unique_ptr<TPropertyToolbars> bars;
     TCSObject* a = nullptr;
     TCSObject* b = nullptr;
     TCSObject* c = nullptr;
 
+    int Steps() { return doc.UndoStack().count(); }
+
     void SetUp() override
     {
-        TPanelCallbacks cb;
-        cb.Modify = [this] {
-            ++nModify;
-            cs.Modify();
-        };
-        cb.RefreshDisplay = [this] { ++nRefresh; };
-        bars = std::make_unique<TPropertyToolbars>(cs, cb, &win);
+        QObject::connect(&doc, &TDesignerDocument::Changed, [this](const TDocumentChange& ch) {
+            nContent += ch.ContentOf(cs.GetCurrentPage());
+        });
+        bars = std::make_unique<TPropertyToolbars>(doc, &win);
         bars->AddTo(win);
         win.resize(2400, 500); // room for every toolbar on one row: no control in an overflow
         TCharacterSheetPage& page = *cs.Pages[0];
@@ -198,38 +199,66 @@ TEST_F(ToolbarFixture, EveryControlWritesItsAttributeIntoTheSelectedObjects)
              bars->cmbLists->setCurrentIndex(0);
              emit bars->cmbLists->textActivated("Races");
          },
-         [](const TCSObject& o) { return o.FList == "Races"; }, false},
+         [](const TCSObject& o) { return o.FList == "Races"; }, true},
     };
-    a->FListStyle = 1;
-    b->FListStyle = 1;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.Name);
-        const int m0 = nModify, r0 = nRefresh;
-        const size_t undo0 = cs.UndoHistory.size();
-        const bool cBefore = k.Changed(*c);
+        const int steps = Steps(), content = nContent;
+        const bool aBefore = k.Changed(*a), cBefore = k.Changed(*c);
         k.Act();
-        EXPECT_EQ(nModify, m0 + 1);
-        EXPECT_EQ(cs.UndoHistory.size(), std::min<size_t>(undo0 + 1, 10));
-        EXPECT_EQ(nRefresh, r0 + (k.Redraw ? 1 : 0));
+        EXPECT_EQ(Steps(), steps + 1); // one step per change
+        EXPECT_EQ(nContent, content + (k.Redraw ? 1 : 0));
         EXPECT_TRUE(k.Changed(*a));
         EXPECT_TRUE(k.Changed(*b));
         EXPECT_EQ(k.Changed(*c), cBefore); // not selected
+        doc.UndoStack().undo();
+        EXPECT_EQ(k.Changed(*a), aBefore);
+        doc.UndoStack().redo();
+        EXPECT_TRUE(k.Changed(*a));
     }
 }
 
-TEST_F(ToolbarFixture, ChangesWithoutSelectionStillRecordAModification)
+TEST_F(ToolbarFixture, ChangesWithoutSelectionMakeNoStep)
 {
     cs.SelectAllGlobal(false);
     QTest::mouseClick(bars->sbBold, Qt::LeftButton);
-    EXPECT_EQ(nModify, 1);
-    EXPECT_TRUE(cs.Modified);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_FALSE(cs.Modified);
     EXPECT_FALSE(a->FFontBold);
     // A size row that is not a number does nothing at all.
+    cs.SelectAllGlobal(true);
     bars->cmbFontSize->setItemText(0, "tiny");
     bars->cmbFontSize->setCurrentIndex(0);
     emit bars->cmbFontSize->activated(0);
-    EXPECT_EQ(nModify, 1);
-    EXPECT_EQ(nRefresh, 1);
+    EXPECT_EQ(Steps(), 0);
+    EXPECT_EQ(nContent, 0);
+}
+
+// An object without a font (an image) once blanked the font box, and every object drawn after
+// it got an empty font name, drawing and printing in a serif fallback.
+TEST_F(ToolbarFixture, AnObjectWithoutAFontLeavesTheLastFontForNewObjects)
+{
+    bars->cmbFontName->setEditText("Liberation Sans");
+    emit bars->cmbFontName->textActivated("Liberation Sans");
+    TCSObject* img = AddObject(*cs.Pages[0], CS_IMAGE, "Picture");
+    img->FFontName.clear();
+    doc.ChangeSelection([&](TCharacterSheet& s) {
+        s.SelectAllGlobal(false);
+        img->FSelected = true;
+    });
+    EXPECT_EQ(bars->FontName(), "Liberation Sans");
+    for (int kind : {CS_EDIT, CS_LABEL, CS_BUTTON}) {
+        auto o = NewCSObject(kind);
+        bars->SetObjectSpecs(o.get());
+        EXPECT_EQ(o->FFontName, "Liberation Sans") << kind;
+    }
+    // An emptied box is refused, and new objects still get a font.
+    bars->cmbFontName->setEditText("");
+    emit bars->cmbFontName->textActivated("");
+    auto o = NewCSObject(CS_EDIT);
+    bars->SetObjectSpecs(o.get());
+    EXPECT_EQ(o->FFontName, "Liberation Sans");
+    EXPECT_EQ(img->FFontName, "");
 }
 
 TEST_F(ToolbarFixture, ColourSwatchesOpenTheDialogWithTheirColour)
@@ -243,8 +272,9 @@ TEST_F(ToolbarFixture, ColourSwatchesOpenTheDialogWithTheirColour)
     EXPECT_EQ(bars->shFillColor->Color(), 0xFF8000u);
     EXPECT_EQ(a->FFillColor, 0xFF8000u); // code 8
     EXPECT_EQ(c->FFillColor, 0u);
-    EXPECT_EQ(nModify, 1);
-    EXPECT_EQ(nRefresh, 1);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(doc.UndoStack().undoText(), "Change fill colour");
+    EXPECT_EQ(nContent, 1);
 
     script.ColorAnswer = QColor(10, 20, 30);
     QTest::mouseClick(bars->shLineColor, Qt::LeftButton);
@@ -252,7 +282,7 @@ TEST_F(ToolbarFixture, ColourSwatchesOpenTheDialogWithTheirColour)
 
     script.ColorAnswer.reset(); // Cancel changes nothing
     QTest::mouseClick(bars->shLineColor, Qt::LeftButton);
-    EXPECT_EQ(nModify, 2);
+    EXPECT_EQ(Steps(), 2);
     EXPECT_EQ(bars->shLineColor->Color(), 0x1E140Au);
 }
 
@@ -327,7 +357,7 @@ TEST_F(ToolbarFixture, SetSelectedSpecsShowsTheFirstSelectedObject)
     EXPECT_EQ(bars->shFillColor->Color(), 0x00FF00u);
     EXPECT_FALSE(bars->sbClearFill->isChecked());
     EXPECT_EQ(bars->cmbLineThickness->currentIndex(), 2);
-    EXPECT_EQ(nModify, 0); // showing is not changing
+    EXPECT_EQ(Steps(), 0); // showing is not changing
 
     // 10.5 pt has no row: the list stays; widths 0 and 9 show the 1-point row; an alignment
     // outside 0..2 and a vanished list name change nothing / clear the list.
@@ -383,39 +413,52 @@ TEST_F(ToolbarFixture, SetObjectSpecsGivesNewObjectsTheToolbarState)
     EXPECT_EQ(o->FFieldName, "keep");
 }
 
-TEST_F(ToolbarFixture, FieldBoxesWriteBackOnEnterAndOnLeaving)
+TEST_F(ToolbarFixture, FieldBoxesWriteWhatWasTypedOnEnterAndOnLeaving)
 {
     win.show();
     win.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&win));
-    cs.SelectAllGlobal(false);
-    a->FSelected = true; // an edit field
-    bars->SetSelectedSpecs();
+    doc.ChangeSelection([&](TCharacterSheet& s) {
+        s.SelectAllGlobal(false);
+        a->FSelected = true; // an edit field
+    });
     bars->edFieldName->setFocus();
-    bars->edFieldName->setText("Strength");
+    QTest::keyClick(bars->edFieldName, Qt::Key_A, Qt::ControlModifier); // the box's text
+    QTest::keyClicks(bars->edFieldName, "Strength");
     QTest::keyClick(bars->edFieldName, Qt::Key_Return);
     EXPECT_EQ(a->FFieldName, "Strength");
     EXPECT_EQ(cs.GetField("Strength"), a); // the field index follows the rename
-    EXPECT_EQ(nModify, 1);
+    EXPECT_EQ(Steps(), 1);
+    EXPECT_EQ(doc.UndoStack().undoText(), "Rename field");
 
     bars->edFieldSource->setFocus();
-    EXPECT_EQ(nModify, 2); // leaving the name box commits again
-    bars->edFieldSource->setText("max(Dex, 3)");
+    EXPECT_EQ(Steps(), 1); // leaving a box without typing writes nothing
+    QTest::keyClicks(bars->edFieldSource, "max(Dex, 3)");
     bars->edFieldText->setFocus(Qt::TabFocusReason); // leaving the source box
     EXPECT_EQ(a->FFieldSource, "max(Dex, 3)");
-    EXPECT_EQ(nModify, 3);
+    EXPECT_EQ(Steps(), 2);
+    EXPECT_EQ(doc.UndoStack().undoText(), "Change source");
+
+    // Typing and then undoing the typing in the box: nothing to write.
+    QTest::keyClicks(bars->edFieldText, "x");
+    QTest::keyClick(bars->edFieldText, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(bars->edFieldText, Qt::Key_Return);
+    EXPECT_EQ(Steps(), 2);
 
     // A box keeps its stored text and source: its boxes are disabled and empty.
     c->FText = "stored";
     c->FFieldSource = "1";
-    cs.SelectAllGlobal(false);
-    c->FSelected = true;
-    bars->SetSelectedSpecs();
+    doc.ChangeSelection([&](TCharacterSheet& s) {
+        s.SelectAllGlobal(false);
+        c->FSelected = true;
+    });
     bars->edFieldName->setFocus();
+    bars->edFieldName->end(false);
+    QTest::keyClicks(bars->edFieldName, "2");
     QTest::keyClick(bars->edFieldName, Qt::Key_Return);
     EXPECT_EQ(c->FText, "stored");
     EXPECT_EQ(c->FFieldSource, "1");
-    EXPECT_EQ(c->FFieldName, "Frame");
+    EXPECT_EQ(c->FFieldName, "Frame2");
 }
 
 TEST_F(ToolbarFixture, EditSourceButtonUsesTheFieldSourceWindow)
@@ -451,11 +494,12 @@ namespace {
 
 struct TreeFixture : ::testing::Test
 {
-    TCharacterSheet cs;
+    TDesignerDocument doc;
+    TCharacterSheet& cs = doc.Sheet();
     QMainWindow win;
     QSplitter* split = nullptr;
     TFieldPanel* panel = nullptr;
-    int nRefresh = 0, nPointer = 0, nSpecs = 0;
+    int nSelection = 0, nPointer = 0;
     std::vector<QPoint> popups;
     TCSObject *p1a = nullptr, *p1b = nullptr, *p3a = nullptr, *unnamed = nullptr;
 
@@ -470,13 +514,14 @@ struct TreeFixture : ::testing::Test
         unnamed = AddObject(*cs.Pages[0], CS_LABEL, "");
         p3a = AddObject(*cs.Pages[2], CS_IMAGE, "Portrait", 4, 4);
         TPanelCallbacks cb;
-        cb.RefreshDisplay = [this] { ++nRefresh; };
-        cb.ShowPage = [this](int p) { cs.CurrentPage = p; };
+        cb.ShowPage = [this](int p) { doc.SetCurrentPage(p); };
         cb.PressPointerTool = [this] { ++nPointer; };
         cb.PopupObjectMenu = [this](const QPoint& p) { popups.push_back(p); };
+        QObject::connect(&doc, &TDesignerDocument::Changed, [this](const TDocumentChange& c) {
+            nSelection += (c.What & TDocumentChange::Selection) != 0;
+        });
         split = new QSplitter(&win);
-        panel = new TFieldPanel(cs, cb, split);
-        panel->OnSelectionMade = [this] { ++nSpecs; };
+        panel = new TFieldPanel(doc, cb, split);
         split->addWidget(panel);
         split->addWidget(new QWidget(split));
         win.setCentralWidget(split);
@@ -534,8 +579,7 @@ TEST_F(TreeFixture, ClickingEntriesSelectsTheirObjects)
     EXPECT_EQ(cs.CurrentPage, 2);
     EXPECT_TRUE(p3a->FSelected);
     EXPECT_FALSE(p1b->FSelected);
-    EXPECT_GE(nRefresh, 1);
-    EXPECT_GE(nSpecs, 1);
+    EXPECT_GE(nSelection, 1); // the canvas and toolbars hear of it
 
     // Ctrl-click of a page entry together with fields selects only the fields.
     QTest::mouseClick(panel->tvFields->viewport(), Qt::LeftButton, {}, Centre(Entry(0, 0)));
@@ -555,12 +599,13 @@ TEST_F(TreeFixture, SelectionFromTheCanvasShowsInTheTreeWithoutFeedback)
     panel->tvFields->expandAll();
     p1b->FSelected = true;
     p3a->FSelected = true;
-    const int refresh0 = nRefresh;
-    panel->SyncSelectedToListBox();
+    TDocumentChange c;
+    c.What = TDocumentChange::Selection;
+    doc.Announce(c); // as the canvas's selection does
     EXPECT_FALSE(Entry(0, 0)->isSelected());
     EXPECT_TRUE(Entry(0, 1)->isSelected());
     EXPECT_TRUE(Entry(2, 0)->isSelected());
-    EXPECT_EQ(nRefresh, refresh0); // the tree's change handler did not run
+    EXPECT_EQ(nSelection, 1); // the tree's change handler did not run: no second change
     EXPECT_FALSE(panel->SkipTreeChange);
     EXPECT_TRUE(p3a->FSelected);
     cs.SelectAllGlobal(false);
@@ -572,11 +617,15 @@ TEST_F(TreeFixture, AfterUndoTheTreeRefersToLivingObjects)
 {
     win.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
-    cs.Modify();
-    p1a->FFieldName = "Changed";
-    cs.Undo(); // the page list is replaced by clones
-    panel->UpdateFieldListBox();
+    doc.Edit("Rename", 0, [&](TSheetEdit& e) {
+        e.Touch(p1a);
+        p1a->FFieldName = "Changed";
+    });
     panel->tvFields->expandAll();
+    EXPECT_EQ(Entry(0, 0)->text(0), "Changed"); // rebuilt by itself
+    doc.UndoStack().undo();
+    panel->tvFields->expandAll();
+    EXPECT_EQ(Entry(0, 0)->text(0), "Str");
     QTest::mouseClick(panel->tvFields->viewport(), Qt::LeftButton, {}, Centre(Entry(0, 0)));
     TCSObject* o = cs.GetFirstSelected();
     ASSERT_NE(o, nullptr);
@@ -612,13 +661,14 @@ TEST_F(TreeFixture, CloseButtonShrinksThePanelToOnePixel)
 
 TEST(FieldDrop, ObjectsOfAnotherPageMoveToTheCurrentPageCentredOnTheDrop)
 {
-    TCharacterSheet cs;
+    TDesignerDocument doc;
+    TCharacterSheet& cs = doc.Sheet();
     cs.NewPage();
     TCSObject* a = AddObject(*cs.Pages[1], CS_EDIT, "A", 1, 1);  // 1..2 x 1..1.5
     TCSObject* b = AddObject(*cs.Pages[1], CS_BOX, "B", 3, 2);   // 3..4 x 2..2.5
     TCSObject* c = AddObject(*cs.Pages[0], CS_LABEL, "C", 0, 0); // already here
     cs.CurrentPage = 0;
-    DropFieldObjects(cs, {a, b}, 5, 5);
+    DropFieldObjects(doc, {a, b}, 5, 5);
     ASSERT_EQ(cs.Pages[0]->Objects.size(), 3u);
     EXPECT_TRUE(cs.Pages[1]->Objects.empty());
     EXPECT_EQ(cs.Pages[0]->Objects[1].get(), a);
@@ -628,6 +678,12 @@ TEST(FieldDrop, ObjectsOfAnotherPageMoveToTheCurrentPageCentredOnTheDrop)
     EXPECT_DOUBLE_EQ((r.Top + r.Bottom) / 2, 5);
     EXPECT_EQ(cs.GetFieldPage("A"), 0);
     EXPECT_EQ(c->Points[0].X, 0);
+    // One step, undone to the page and place they came from.
+    ASSERT_EQ(doc.UndoStack().count(), 1);
+    EXPECT_EQ(doc.UndoStack().undoText(), "Move 2 objects");
+    doc.UndoStack().undo();
+    EXPECT_EQ(cs.Pages[1]->Objects.size(), 2u);
+    EXPECT_EQ(a->Points[0], (TPointF{1, 1}));
 }
 
 TEST_F(TreeFixture, EntriesOfObjectsThatWentAwaySinceTheLastRebuildAreSkipped)

@@ -2,7 +2,7 @@
 // window, with the files on disk.
 #include "DesignerFixture.h"
 
-#include "designer/app/LossyText.h"
+#include "model/files/UnstorableText.h"
 #include "designer/app/PreferencesWindow.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/script/ScriptEditor.h"
@@ -11,6 +11,7 @@
 #include "widgets/settings/SheetLocationWindow.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -47,7 +48,7 @@ TEST_F(DesignerTest, StartsUntitledInTheSheetDirectory)
     EXPECT_TRUE(Sheet().DesignMode);
     EXPECT_EQ(Sheet().DefinitionRootDirectory, Dir() + "tmp/");
     EXPECT_EQ(w->font().pointSize(), 9);
-    EXPECT_GE(panels->RebuildTree, 1);
+    EXPECT_GE(Told(TDocumentChange::Replaced), 1); // every view is filled from the document
     EXPECT_TRUE(messages.empty());
 }
 
@@ -108,14 +109,16 @@ TEST_F(DesignerTest, OpenFillsEveryViewAndTheRecentFiles)
     const std::string a = MakeSheet(Dir() + "a.csd", "FromA");
     ASSERT_TRUE(Start());
     w->PageTabs()->setCurrentIndex(1); // the script tab
-    const int trees = panels->RebuildTree, lists = panels->Lists;
+    MakeModified();
+    answers = {QMessageBox::No};
+    const int replaced = Told(TDocumentChange::Replaced);
     ASSERT_TRUE(w->OpenFile(a));
     EXPECT_EQ(w->ScriptEditor()->text(), "function FromA() {}");
     EXPECT_FALSE(Sheet().Modified); // setting the editor's text is not a user edit
     EXPECT_TRUE(w->DesignerPanel()->isVisible());
     EXPECT_EQ(w->PageTabs()->currentIndex(), 0);
-    EXPECT_GT(panels->RebuildTree, trees);
-    EXPECT_GT(panels->Lists, lists);
+    EXPECT_EQ(Told(TDocumentChange::Replaced), replaced + 1);
+    EXPECT_EQ(Undo().count(), 0); // a new history
     EXPECT_EQ(w->MRU().FileCount, 1);
     ASSERT_TRUE(w->OpenFile(a));
     EXPECT_EQ(w->MRU().FileCount, 1);
@@ -187,7 +190,7 @@ TEST_F(DesignerTest, SaveAskForANameOnlyWhenNeededAndClearsModified)
     // Save and Install starts in the sheet directory, creating it first.
     fs::remove_all(w->SheetPath());
     answer = QString::fromStdString(w->SheetPath() + "installed.csd");
-    w->FileAction("Save and Install")->trigger();
+    w->FindAction("actFileSaveAndInstall")->trigger();
     EXPECT_EQ(startDir.toStdString(), w->SheetPath());
     EXPECT_TRUE(FileExists(w->SheetPath() + "installed.csd"));
 }
@@ -266,16 +269,16 @@ TEST_F(DesignerTest, NewOpenAndRecentFilesAskBeforeDiscarding)
     const std::string a = MakeSheet(Dir() + "a.csd", "FromA");
     ASSERT_TRUE(Start());
     w->FileDialogHook = [&](bool, const QString&) { return QString::fromStdString(a); };
-    QAction* newAct = w->FileAction("New");
-    QAction* openAct = w->FileAction("Open");
+    QAction* newAct = w->FindAction("actFileNew");
+    QAction* openAct = w->FindAction("actFileOpen");
     ASSERT_TRUE(newAct && openAct);
     EXPECT_EQ(newAct->shortcut(), QKeySequence("Ctrl+N"));
     EXPECT_EQ(openAct->shortcut(), QKeySequence("Ctrl+O"));
-    EXPECT_EQ(w->FileAction("Save")->shortcut(), QKeySequence("Ctrl+S"));
+    EXPECT_EQ(w->FindAction("actFileSave")->shortcut(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(w->PrintAction()->shortcut(), QKeySequence("Ctrl+P"));
 
     AddEdit(1, 1, 1, 1, "Mine");
-    w->Modify();
+    MakeModified();
     answers = {QMessageBox::Cancel};
     newAct->trigger();
     EXPECT_TRUE(Sheet().GetField("Mine"));
@@ -308,7 +311,7 @@ TEST_F(DesignerTest, NewOpenAndRecentFilesAskBeforeDiscarding)
     EXPECT_EQ(w->ScriptEditor()->text().toStdString(), Sheet().Script);
 }
 
-TEST_F(DesignerTest, ScriptTypingMarksTheSheetModified)
+TEST_F(DesignerTest, ScriptTypingMarksTheSheetModifiedUntilUndoneOrSaved)
 {
     ASSERT_TRUE(Start());
     w->PageTabs()->setCurrentIndex(w->PageTabs()->count() - 1);
@@ -316,25 +319,48 @@ TEST_F(DesignerTest, ScriptTypingMarksTheSheetModified)
     ASSERT_TRUE(w->ScriptEditor()->hasFocus() || !w->isActiveWindow());
     QTest::keyClicks(w->ScriptEditor(), "x");
     EXPECT_TRUE(Sheet().Modified);
+    EXPECT_EQ(Sheet().Script, "x"); // the document hears the text as it is typed
     EXPECT_EQ(w->StatusPanel(0)->text(), "Modified");
+    w->ScriptEditor()->undo(); // back to the text as it was: not modified any more
+    EXPECT_FALSE(Sheet().Modified);
+    EXPECT_EQ(w->StatusPanel(0)->text(), "");
+    QTest::keyClicks(w->ScriptEditor(), "y");
+    w->FileDialogHook = [&](bool, const QString&) { return QString::fromStdString(Dir() + "s.csd"); };
+    ASSERT_TRUE(w->SaveSheet(false));
+    EXPECT_FALSE(Sheet().Modified);
+    EXPECT_FALSE(w->ScriptEditor()->isModified());
 }
 
-TEST_F(DesignerTest, MenuShortcutsActOnTheSheetWhileTheScriptEditorHasTheFocus)
+// The keys with which an editor edits its own text act on the script's text, not on the sheet
+// (on purpose unlike the menus' other shortcuts): Ctrl+Z once reverted drawn objects instead of
+// the typing, and Ctrl+C copied objects.
+TEST_F(DesignerTest, TextEditingKeysInTheScriptEditorEditTheScript)
 {
     ASSERT_TRUE(Start());
+    QApplication::clipboard()->setText("before");
     Tool(dtBox);
     Click({100, 100});
     ASSERT_EQ(Page().Objects.size(), 1u);
+    Page().Objects[0]->FSelected = true;
     w->PageTabs()->setCurrentIndex(w->PageTabs()->count() - 1);
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     w->ScriptEditor()->setFocus();
     QTest::keyClicks(w->ScriptEditor(), "abc");
     QTest::keyClick(w->ScriptEditor(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(Page().Objects.empty());                 // the sheet's Undo ran
-    EXPECT_EQ(w->ScriptEditor()->text(), "abc");          // not the editor's
+    EXPECT_EQ(Page().Objects.size(), 1u);           // the drawn box stays
+    EXPECT_NE(w->ScriptEditor()->text(), "abc");     // the typing was undone
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w->ScriptEditor()->text(), "abc");     // and redone
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "abc");
+    EXPECT_TRUE(Sheet().Clipboard.empty());          // no objects copied
     QTest::keyClick(w->ScriptEditor(), Qt::Key_Backspace); // other keys stay the editor's
-    EXPECT_EQ(w->ScriptEditor()->text(), "ab");
+    EXPECT_EQ(w->ScriptEditor()->text(), "");
+    // The menus' other shortcuts still act on the sheet.
+    QTest::keyClick(w->ScriptEditor(), Qt::Key_I, Qt::ControlModifier);
+    EXPECT_FALSE(Page().Objects[0]->FSelected);
 }
 
 TEST_F(DesignerTest, TextOutsideTheCodePageIsReportedBeforeSaving)
@@ -348,7 +374,7 @@ TEST_F(DesignerTest, TextOutsideTheCodePageIsReportedBeforeSaving)
     EXPECT_EQ(places[0], "edit field \"Name\" on page 1, text: \"Ж tick \u2713\"");
 
     w->FileDialogHook = [&](bool, const QString&) { return QString::fromStdString(Dir() + "l.csd"); };
-    w->Modify();
+    MakeModified();
     answers = {QMessageBox::Cancel};
     EXPECT_FALSE(w->SaveSheet(false));
     ASSERT_EQ(messages.size(), 1u);
@@ -363,21 +389,34 @@ TEST_F(DesignerTest, TextOutsideTheCodePageIsReportedBeforeSaving)
     EXPECT_EQ(back.Pages[0]->Name, "Café");
 }
 
-TEST_F(DesignerTest, UndoRestoresTheLastSnapshot)
+TEST_F(DesignerTest, UndoAndRedoAreNamedAfterTheirStep)
 {
     ASSERT_TRUE(Start());
-    w->EditMenu()->aboutToShow();
+    w->activateWindow(); // shortcuts go to the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     EXPECT_FALSE(w->UndoAction()->isEnabled());
+    EXPECT_FALSE(w->RedoAction()->isEnabled());
+    EXPECT_EQ(w->UndoAction()->text(), "&Undo");
     Tool(dtBox);
     Click({100, 100});
     ASSERT_EQ(Page().Objects.size(), 1u);
-    w->EditMenu()->aboutToShow();
     EXPECT_TRUE(w->UndoAction()->isEnabled());
+    EXPECT_EQ(w->UndoAction()->text(), "&Undo Draw box");
     EXPECT_EQ(w->UndoAction()->shortcut(), QKeySequence("Ctrl+Z"));
-    const int trees = panels->RebuildTree;
-    w->UndoAction()->trigger(); // the snapshot of AddToPage: before the box joined the page
+    EXPECT_EQ(w->RedoAction()->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+    const int fields = Told(TDocumentChange::Fields);
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(Page().Objects.empty());
-    EXPECT_GT(panels->RebuildTree, trees);
+    EXPECT_GT(Told(TDocumentChange::Fields), fields); // the tree hears of it
+    EXPECT_EQ(w->RedoAction()->text(), "&Redo Draw box");
+    EXPECT_FALSE(Sheet().Modified);
+    QTest::keyClick(w.get(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Page().Objects.size(), 1u);
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Page().Objects.size(), 1u);
+    EXPECT_TRUE(Sheet().Modified);
 }
 
 TEST_F(DesignerTest, PreferencesWindowStoresInCsIni)
@@ -397,7 +436,7 @@ TEST_F(DesignerTest, PreferencesWindowStoresInCsIni)
         p.bOk->click();
         return p.result();
     };
-    w->FileAction("Preferences")->trigger();
+    w->FindAction("actFilePreferences")->trigger();
     EXPECT_EQ(ReadFileBytes(ini).value_or(""),
               "[Preferences]\nUpdateChannel=release\nAutomaticUpdateChecks=0\n");
     onDialog = [](QDialog& d) {
@@ -407,7 +446,7 @@ TEST_F(DesignerTest, PreferencesWindowStoresInCsIni)
         p.bCancel->click();
         return p.result();
     };
-    w->FileAction("Preferences")->trigger();
+    w->FindAction("actFilePreferences")->trigger();
     EXPECT_EQ(w->AppConfig().GetString("UpdateChannel", ""), "release");
 }
 

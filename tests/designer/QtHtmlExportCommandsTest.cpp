@@ -4,6 +4,7 @@
 
 #include "designer/app/CSDesignMain.h"
 #include "designer/commands/HtmlExportCommands.h"
+#include "designer/document/DesignerDocument.h"
 #include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "support/Files.h"
@@ -97,13 +98,13 @@ TEST_F(HtmlExportCommandsTest, DebugHtmlWritesATempPageWithoutTouchingTheDocumen
     QAction* a = FindAction(w->DebugMenu(), "HTML");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(DebugHtmlFile(), Dir() + "tmp/a.htm");
-    const int nUndo = static_cast<int>(w->Sheet().UndoHistory.size());
+    const int nUndo = w->Document().UndoStack().count();
     a->trigger();
     const auto page = ReadFileBytes(Dir() + "tmp/a.htm");
     ASSERT_TRUE(page);
     EXPECT_EQ(*page, DirectPage());
     EXPECT_FALSE(w->Sheet().Modified);
-    EXPECT_EQ(static_cast<int>(w->Sheet().UndoHistory.size()), nUndo);
+    EXPECT_EQ(w->Document().UndoStack().count(), nUndo);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(dialogs.empty()); // no question asked
 }

@@ -208,6 +208,34 @@ TEST_F(QtObjectRenderingTest, EditFieldsHighlightTheirBand)
     }
 }
 
+// A single-line field whose text is longer than its box keeps to its first line and its width;
+// a multi-line field wraps as before.
+TEST_F(QtObjectRenderingTest, SingleLineTextStaysInItsBox)
+{
+    const std::string sLong = "Aelindra Moonwhisper of the Silver Thornwood"; // 44 characters
+    for (const TSituation* s : {&Design, &Print}) {
+        for (bool bSingle : {true, false}) {
+            SCOPED_TRACE(std::string(s->Name) + (bSingle ? " single" : " multi"));
+            const double d = Scale(*s);
+            TCSEdit e;
+            SetBox(e, 0.25, 0.25, 1.25, 0.45); // one inch wide, one line high
+            e.FSingleLine = bSingle;
+            e.FText = sLong;
+            e.FFontSize = 12;
+            const TBitmap b = Render(e, *s, bSingle ? "edit-single-long" : "edit-multi-long");
+            EXPECT_GT(DarkIn(b, d, 0.25, 0.25, 1.25, 0.45), 20); // the first line is there
+            // Below the first line (the next line would start about 0.2 in lower).
+            const int nBelow = DarkIn(b, d, 0.2, 0.5, 2.0, 1.5);
+            if (bSingle)
+                EXPECT_EQ(nBelow, 0);
+            else
+                EXPECT_GT(nBelow, 20);
+            // Nothing right of the box.
+            EXPECT_EQ(DarkIn(b, d, 1.27, 0.2, 2.0, 1.5), 0);
+        }
+    }
+}
+
 TEST_F(QtObjectRenderingTest, CheckBoxesAreSquareWithACross)
 {
     for (const TSituation* s : {&Design, &ShowFields, &Print}) {

@@ -23,6 +23,23 @@ TEST(Cp1252, MapsTheHighBlockAndReplacesOthers)
     EXPECT_EQ(Utf8ToCp1252("\xC3"), "?"); // truncated sequence
 }
 
+// "Storable" means exactly: saving and reading back gives the same text.
+TEST(Cp1252, StorableIsWhatSurvivesTheRoundTrip)
+{
+    for (char32_t c = 1; c < 0x20000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        const std::string s = CodePointsToUtf8(std::u32string(1, c));
+        ASSERT_EQ(IsStorableChar(c), Cp1252ToUtf8(Utf8ToCp1252(s)) == s) << std::hex << static_cast<unsigned>(c);
+    }
+    EXPECT_EQ(FirstUnstorableChar("\u00C6gir \u00DE\u00F3rsson \u20AC5"), 0u);
+    EXPECT_EQ(FirstUnstorableChar("\u00C6gir \u0414\u043C\u0438\u0442\u0440\u0438\u0439"), 0x414u);
+    EXPECT_EQ(FirstUnstorableChar("dragon \U0001F409"), 0x1F409u);
+    EXPECT_EQ(FirstUnstorableChar("ab\xC3"), 0xFFFDu); // malformed bytes are lost too
+    EXPECT_EQ(DescribeChar(0x414), "\"\u0414\" (U+0414)");
+    EXPECT_EQ(DescribeChar(0x1F409), "\"\U0001F409\" (U+1F409)");
+    EXPECT_EQ(DescribeChar(0x85), "U+0085");
+}
+
 TEST(Utf16, LengthAndCodeUnitOrder)
 {
     EXPECT_EQ(Utf16Length("abc"), 3u);

@@ -3,6 +3,7 @@
 #include "UpdateServiceFixture.h"
 
 #include "designer/app/CSDesignMain.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/update/DownloadProgressWindow.h"
 #include "designer/update/UpdateAvailableWindow.h"
 #include "designer/update/UpdateCommands.h"
@@ -28,6 +29,14 @@
 
 namespace ff {
 namespace {
+
+// A real change of the document (one undo step), so that closing asks to save.
+void MakeModified(ff::TfrmCSDesignMain& w)
+{
+    w.Document().Edit("Test change", 0, [](ff::TSheetEdit& e) {
+        e.Sheet().GetCurrentPage()->Objects.push_back(ff::NewCSObject(ff::CS_BOX));
+    });
+}
 
 using test::TUpdateService;
 using test::WaitFor;
@@ -170,7 +179,7 @@ TEST_F(UpdateInDesigner, CancelOnTheSaveQuestionDropsTheLaunch)
 {
     const QString sArgs = OfferInstaller();
     TfrmCSDesignMain& w = Start();
-    w.Modify(); // the close request will ask to save
+    MakeModified(w); // the close request will ask to save
     SaveAnswer = QMessageBox::Cancel;
     CheckForUpdates(w, true);
     // The download ends, the installer is handed over and the close request asks to save.
@@ -192,7 +201,7 @@ TEST_F(UpdateInDesigner, DownloadedInstallerStartsWhenTheWindowCloses)
 {
     const QString sArgs = OfferInstaller();
     TfrmCSDesignMain& w = Start();
-    w.Modify();
+    MakeModified(w);
     SaveAnswer = QMessageBox::No;
     CheckForUpdates(w, true);
     EXPECT_TRUE(WaitFor([&] { return !w.isVisible(); })) << Messages.join('|').toStdString();

@@ -2,8 +2,7 @@
 // typed into fields with the computed fields following, a refused number, check boxes, fixed and
 // open lists, an image, undo, the Tab order, saving and reopening, damaged files, closing; the
 // sheet's scripts in the viewer's script worker, which a crashing script takes nothing from.
-#include "ViewerTestFolders.h"
-#include "common/ScriptLogRecorder.h"
+#include "ViewerFixture.h"
 #include "expression/Dice.h"
 #include "model/ClassCharSheet.h"
 #include "model/ClassCSField.h"
@@ -41,100 +40,7 @@
 namespace ff {
 namespace {
 
-class ViewerTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        CS_DPI = 96;
-        InstallQtImageCodec();
-        SetScriptWorkerProgram(FF_SCRIPT_WORKER);
-        InstallScriptWorker();
-        ASSERT_TRUE(Tmp.isValid());
-        SheetFile = test::SetUpViewerFolders(Tmp.path() + "/", Env);
-        ASSERT_FALSE(SheetFile.empty());
-        SetMessageHook([this](const TMessageRequest& r) {
-            Messages.push_back(r.Text);
-            return Answer;
-        });
-        TViewerPageView::ChooseImageFile = [this](QWidget*) { return ImageToChoose; };
-        W = OpenWindow(SheetFile);
-    }
-
-    void TearDown() override
-    {
-        W.reset();
-        SetScriptRunner(nullptr);
-        SetMessageHook({});
-        SetDialogHook({});
-        TViewerPageView::ChooseImageFile = &TViewerPageView::DefaultChooseImageFile;
-    }
-
-    std::unique_ptr<TfrmViewerMain> OpenWindow(const std::string& sFile)
-    {
-        auto w = std::make_unique<TfrmViewerMain>(Env);
-        w->show();
-        w->FormCreate(sFile, false);
-        // The sheet's scripts run once the window shows the character.
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(w->Document().ScriptsPending());
-        return w;
-    }
-
-    TCSObject* Field(const std::string& sName, TfrmViewerMain* w = nullptr)
-    {
-        TCSObject* o = (w ? w : W.get())->Document().Sheet().GetField(sName);
-        EXPECT_NE(o, nullptr) << sName;
-        return o;
-    }
-
-    TViewerPageView& View() { return W->PageView(); }
-
-    void Click(const std::string& sName)
-    {
-        TCSObject* o = Field(sName);
-        ASSERT_TRUE(o);
-        const int nPage = W->Document().PageOf(o);
-        View().ShowPage(nPage);
-        QTest::mouseClick(&View(), Qt::LeftButton, {}, View().FieldRect(*o).center());
-    }
-
-    // Clicks the field and types the text over its value, then Enter.
-    void Type(const std::string& sName, const QString& sText)
-    {
-        Click(sName);
-        TFieldEditor* ed = View().Editor();
-        ASSERT_TRUE(ed) << sName;
-        ASSERT_TRUE(ed->Line()) << sName;
-        ed->Line()->selectAll();
-        QTest::keyClicks(ed->Line(), sText);
-        QTest::keyClick(ed->Line(), Qt::Key_Return);
-    }
-
-    std::string Text(const std::string& sName, TfrmViewerMain* w = nullptr)
-    {
-        TCSObject* o = Field(sName, w);
-        return o ? o->FText : std::string("<missing>");
-    }
-
-    std::string WritePng(const QString& sName, QColor c)
-    {
-        QImage img(8, 6, QImage::Format_RGB32);
-        img.fill(c);
-        const QString sPath = Tmp.path() + "/" + sName;
-        EXPECT_TRUE(img.save(sPath, "PNG"));
-        return sPath.toStdString();
-    }
-
-    QTemporaryDir Tmp;
-    std::string SheetFile;
-    TViewerEnvironment Env;
-    std::unique_ptr<TfrmViewerMain> W;
-    std::vector<QString> Messages;
-    QMessageBox::StandardButton Answer = QMessageBox::Ok;
-    QString ImageToChoose;
-    test::ScriptLogRecorder Log;
-};
+using test::ViewerTest;
 
 TEST_F(ViewerTest, TypedValueUpdatesComputedFields)
 {
@@ -196,27 +102,39 @@ TEST_F(ViewerTest, ScriptSourcesFollowTheFields)
     EXPECT_EQ(Text("PassivePerception"), "16");
 }
 
-TEST_F(ViewerTest, NumericFieldRefusesTextAndKeepsIt)
+// A numeric field takes what the computation counts as a number: whole numbers. A decimal was
+// taken once and then computed as 0.
+TEST_F(ViewerTest, NumericFieldTakesWholeNumbersOnly)
 {
+    for (const char* sTyped : {"abc", "13.5", "1e3"}) {
+        SCOPED_TRACE(sTyped);
+        Click("Level");
+        TFieldEditor* ed = View().Editor();
+        ASSERT_TRUE(ed && ed->Line());
+        ed->Line()->selectAll();
+        QTest::keyClicks(ed->Line(), sTyped);
+        QTest::keyClick(ed->Line(), Qt::Key_Return);
+        // Refused: the editor stays with the typed text, the value is unchanged, the reason
+        // shown in the status bar.
+        ASSERT_EQ(View().Editor(), ed);
+        EXPECT_EQ(ed->Line()->text(), sTyped);
+        EXPECT_EQ(Text("Level"), "1");
+        EXPECT_EQ(View().LastRefusal(), "Level accepts whole numbers only");
+        EXPECT_EQ(W->StatusLabel()->text(), "Level accepts whole numbers only");
+        View().CancelEdit();
+    }
     Click("Level");
     TFieldEditor* ed = View().Editor();
     ASSERT_TRUE(ed && ed->Line());
-    ed->Line()->selectAll();
     QTest::keyClicks(ed->Line(), "abc");
-    QTest::keyClick(ed->Line(), Qt::Key_Return);
-    // Refused: the editor stays with the typed text, the value is unchanged, the reason shown.
-    ASSERT_EQ(View().Editor(), ed);
-    EXPECT_EQ(ed->Line()->text(), "abc");
-    EXPECT_EQ(Text("Level"), "1");
-    EXPECT_EQ(View().LastRefusal(), "\"abc\" is not a number: Level accepts numbers only");
     // Saving cannot drop the typed text silently either.
     EXPECT_FALSE(W->SaveAs(Tmp.path().toStdString() + "/x.chr"));
     EXPECT_FALSE(QFile::exists(Tmp.path() + "/x.chr"));
 
-    ed->Line()->setText("3");
+    ed->Line()->setText(" 3 ");
     QTest::keyClick(ed->Line(), Qt::Key_Return);
     EXPECT_EQ(View().Editor(), nullptr);
-    EXPECT_EQ(Text("Level"), "3");
+    EXPECT_EQ(Text("Level"), "3"); // as the computation reads it
     EXPECT_EQ(Text("MaxHP"), "25"); // 10 + 1 + 2 * (6 + 1)
 }
 
@@ -241,10 +159,12 @@ TEST_F(ViewerTest, FixedAndOpenLists)
     QStringList items;
     for (int i = 0; i < list->count(); ++i)
         items << list->itemText(i);
-    EXPECT_EQ(items, QStringList({"Bard", "Cleric", "Fighter", "Ranger", "Rogue", "Wizard"}));
+    // The empty entry first: a fixed list can be cleared again.
+    EXPECT_EQ(items,
+              QStringList({"", "Bard", "Cleric", "Fighter", "Ranger", "Rogue", "Wizard"}));
     EXPECT_EQ(list->currentText(), "Fighter");
-    list->setCurrentIndex(5);
-    emit list->activated(5);
+    list->setCurrentIndex(6);
+    emit list->activated(6);
     EXPECT_EQ(View().Editor(), nullptr);
     EXPECT_EQ(Text("Class"), "Wizard");
 
@@ -310,8 +230,8 @@ TEST_F(ViewerTest, SaveAndReopenKeepsEveryValue)
     Type("Str", "17");
     Click("StrSave");
     Click("Class");
-    View().Editor()->List()->setCurrentIndex(0);
-    emit View().Editor()->List()->activated(0);
+    View().Editor()->List()->setCurrentIndex(1);
+    emit View().Editor()->List()->activated(1);
     ImageToChoose = QString::fromStdString(WritePng("face.png", Qt::blue));
     Click("Portrait");
     Click("Notes");
@@ -344,11 +264,17 @@ TEST_F(ViewerTest, SaveAndReopenKeepsEveryValue)
     EXPECT_EQ(Text("CharName", again.get()), "Aria");
     EXPECT_EQ(Text("Notes", again.get()), "Line one\r\nLine two");
     EXPECT_EQ(Text("Class", again.get()), "Bard");
-    // Both the sheet it started from and the saved character are recent files now.
+    // Both the sheet it started from and the saved character are recent files now, the
+    // newest first.
     std::ifstream recent(Env.MRUIniFile);
     std::string sRecent((std::istreambuf_iterator<char>(recent)), {});
+    EXPECT_NE(sRecent.find("MRU1=" + sFile), std::string::npos) << sRecent;
+    EXPECT_NE(sRecent.find("MRU2=" + SheetFile), std::string::npos) << sRecent;
+    // Reopening the sheet moves it up again.
+    ASSERT_TRUE(again->OpenFile(SheetFile));
+    std::ifstream recent2(Env.MRUIniFile);
+    sRecent.assign((std::istreambuf_iterator<char>(recent2)), {});
     EXPECT_NE(sRecent.find("MRU1=" + SheetFile), std::string::npos) << sRecent;
-    EXPECT_NE(sRecent.find("MRU2=" + sFile), std::string::npos) << sRecent;
 }
 
 // A field script that brings the script worker down on one typed value: the value, and every
@@ -491,25 +417,14 @@ TEST_F(ViewerTest, PrintsThroughTheSharedPrintWindow)
 {
     const QString sPdf = Tmp.path() + "/printed.pdf";
     int nDialogs = 0;
-    SetDialogHook([&](QDialog& d) -> int {
-        ++nDialogs;
-        if (auto* f = qobject_cast<TfrmPrintSheet*>(&d)) {
-            f->show();
-            f->cmbPrinter->setCurrentIndex(f->cmbPrinter->count() - 1);
-            f->cmbPrinterChange(f->cmbPrinter->currentIndex());
-            EXPECT_EQ(f->clbPageSelection->count(), 2);
-            if (f->clbPageSelection->count() == 2)
-                f->clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
-            QTest::mouseClick(f->Button2, Qt::LeftButton);
-            f->hide();
-            return f->result();
-        }
-        if (auto* fd = qobject_cast<QFileDialog*>(&d)) {
-            fd->selectFile(sPdf);
-            return QDialog::Accepted;
-        }
-        return QDialog::Rejected;
-    });
+    AnswerPrintWithPdf(
+        sPdf,
+        [](TfrmPrintSheet& f) {
+            EXPECT_EQ(f.clbPageSelection->count(), 2);
+            if (f.clbPageSelection->count() == 2)
+                f.clbPageSelection->item(1)->setCheckState(Qt::Unchecked);
+        },
+        &nDialogs);
     const bool bOk = W->Print();
     SetDialogHook(nullptr);
     ASSERT_TRUE(bOk) << W->LastError().toStdString();

@@ -2,8 +2,11 @@
 // on the first line and shows it again after it was closed.
 #include "widgets/script/KELDScripterDebug.h"
 
+#include <QApplication>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTextBlock>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace ff {
@@ -53,6 +56,31 @@ TEST(ScriptDebugWindowTest, LogCreatesAndShowsTheWindow)
     EXPECT_EQ(ScriptDebugWindow(), w) << "one window per process";
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->mDebugOutput->toPlainText(), "first\nsecond");
+    SetScriptLogSink(nullptr);
+}
+
+// The log is a helper window: closing the main window ends the program while it is open.
+TEST(ScriptDebugWindowTest, ClosingTheMainWindowEndsTheProgramWhileTheLogIsOpen)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
+    QWidget main;
+    main.show();
+    InstallScriptDebugWindow(&main);
+    ScriptDebugLog("a line");
+    ASSERT_TRUE(ScriptDebugWindow() && ScriptDebugWindow()->isVisible());
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    // The program's own event loop, which ends when its last window closes; the second timer
+    // only ends a loop that would otherwise run on.
+    QTimer::singleShot(0, &main, [&] { main.close(); });
+    bool bStuck = false;
+    QTimer::singleShot(5000, qApp, [&] {
+        bStuck = true;
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_FALSE(bStuck);
+    EXPECT_EQ(lastClosed.count(), 1);
     SetScriptLogSink(nullptr);
 }
 

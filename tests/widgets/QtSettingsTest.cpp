@@ -189,6 +189,46 @@ TEST_F(SettingsTest, RecentFilesRules)
     EXPECT_TRUE(a3.isVisible());
 }
 
+// The viewer's order: newest on top, a reopened file moves up, and the order survives a
+// save and load.
+TEST_F(SettingsTest, RecentFilesNewestFirst)
+{
+    QAction a1, a2, a3, div;
+    TMRU m;
+    m.NewestFirst = true;
+    m.IniFile = Dir() + "mru.ini";
+    m.IniSection = "Recent";
+    m.MenuItem1 = &a1;
+    m.MenuItem2 = &a2;
+    m.MenuItem3 = &a3;
+    m.Divider = &div;
+    for (QAction* a : {&a1, &a2, &a3, &div})
+        a->setVisible(false);
+    m.AddFile("/a.chr");
+    m.AddFile("/b.chr");
+    EXPECT_EQ(m.File1, "/b.chr");
+    EXPECT_EQ(m.File2, "/a.chr");
+    EXPECT_FALSE(a3.isVisible());
+    m.AddFile("/c.chr");
+    m.AddFile("/a.chr"); // reopened: moves to the top, nothing dropped
+    EXPECT_EQ(m.FileCount, 3);
+    EXPECT_EQ(std::vector<std::string>({m.File1, m.File2, m.File3}),
+              std::vector<std::string>({"/a.chr", "/c.chr", "/b.chr"}));
+    EXPECT_EQ(a1.text(), "/a.chr");
+    m.AddFile("/d.chr"); // the oldest (at the bottom) goes
+    EXPECT_EQ(std::vector<std::string>({m.File1, m.File2, m.File3}),
+              std::vector<std::string>({"/d.chr", "/a.chr", "/c.chr"}));
+    m.Save();
+    TMRU back;
+    back.NewestFirst = true;
+    back.IniFile = m.IniFile;
+    back.IniSection = "Recent";
+    back.Load();
+    EXPECT_EQ(std::vector<std::string>({back.File1, back.File2, back.File3}),
+              std::vector<std::string>({"/d.chr", "/a.chr", "/c.chr"}));
+    EXPECT_EQ(back.FileCount, 3);
+}
+
 TEST_F(SettingsTest, RecentFilesLiveInTheNativeSettings)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tmp.path());

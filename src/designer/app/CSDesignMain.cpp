@@ -8,17 +8,23 @@
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
 #include "designer/canvas/RulerPanel.h"
+#include "designer/commands/TextEditingKeys.h"
 #include "designer/dialogs/EditFieldDialog.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/settings/AppConfig.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -37,18 +43,52 @@ constexpr int kRulerSize = 25;
 TfrmCSDesignMain::TfrmCSDesignMain(const TDesignerEnvironment& env, QWidget* parent)
     : QMainWindow(parent), FEnv(env), FPanels(std::make_unique<TNullDesignerPanels>())
 {
-    CharSheet = std::make_unique<TCharacterSheet>();
-    CharSheet->DesignMode = true;
+    FDoc = new TDesignerDocument(this);
     FRenderer = std::make_unique<TPageRenderer>();
-    FMouse = std::make_unique<TCanvasMouse>(*CharSheet, *FRenderer, *this);
+    FMouse = std::make_unique<TCanvasMouse>(*FDoc, *FRenderer, *this);
     BuildWidgets();
     BuildMenus();
+    ConnectDocument();
     qApp->installEventFilter(this);
     UpdateCaption();
     InstallDesignerExtensions(*this);
 }
 
-TfrmCSDesignMain::~TfrmCSDesignMain() = default;
+TfrmCSDesignMain::~TfrmCSDesignMain()
+{
+    // The panels and commands hold on to the document; they go with the widgets, and the
+    // document after them.
+    disconnect(FDoc, nullptr, this, nullptr);
+}
+
+TCharacterSheet& TfrmCSDesignMain::Sheet()
+{
+    return FDoc->Sheet();
+}
+
+void TfrmCSDesignMain::ConnectDocument()
+{
+    connect(FDoc, &TDesignerDocument::Changed, this, &TfrmCSDesignMain::OnDocumentChanged);
+    connect(FDoc, &TDesignerDocument::ModifiedChanged, this, &TfrmCSDesignMain::UpdateCaption);
+    connect(FDoc, &TDesignerDocument::FileNameChanged, this, &TfrmCSDesignMain::UpdateCaption);
+    // The script editor has its own undo; the document hears whether its text is the saved one.
+    connect(FScript, &TScriptEditor::UserEdited, this,
+            [this] { FDoc->SetScriptText(FScript->text().toStdString()); });
+    connect(FScript, &QsciScintilla::modificationChanged, FDoc,
+            &TDesignerDocument::SetScriptModified);
+    connect(FDoc, &TDesignerDocument::Saved, FScript, [this] { FScript->setModified(false); });
+}
+
+void TfrmCSDesignMain::OnDocumentChanged(const TDocumentChange& c)
+{
+    if (c.What & TDocumentChange::Replaced)
+        FScript->SetScript(QString::fromStdString(Sheet().Script));
+    if (c.Has(TDocumentChange::PageList | TDocumentChange::CurrentPage)) SyncTabPages();
+    if (c.ContentOf(Sheet().GetCurrentPage()) ||
+        c.Has(TDocumentChange::Selection | TDocumentChange::CurrentPage | TDocumentChange::Setup))
+        RefreshDisplay();
+    if (c.Has(TDocumentChange::Setup | TDocumentChange::CurrentPage)) UpdateRulers();
+}
 
 void TfrmCSDesignMain::BuildWidgets()
 {
@@ -113,6 +153,9 @@ void TfrmCSDesignMain::BuildWidgets()
     connect(img, &TPageImage::MouseUp, this, [this](QMouseEvent* e) {
         FMouse->MouseUp(e->button(), e->position().toPoint());
     });
+    FPageView->OnKeyPress = [this](QKeyEvent* e) {
+        return FMouse->KeyPress(e->key(), e->modifiers(), e->isAutoRepeat());
+    };
     connect(FPageView, &TPageView::MouseReleasedInBox, this, &TfrmCSDesignMain::UpdateRulers);
     connect(FPageView->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &TfrmCSDesignMain::UpdateRulers);
@@ -120,31 +163,37 @@ void TfrmCSDesignMain::BuildWidgets()
             &TfrmCSDesignMain::UpdateRulers);
     connect(FTabs, &QTabBar::currentChanged, this, &TfrmCSDesignMain::TabChanged);
     connect(FTools, &TDrawingTools::ToolChosen, this, &TfrmCSDesignMain::ToolChosen);
+    // Both redo keys of the window redo the script's typing too.
+    if (QsciCommand* redo = FScript->standardCommands()->find(QsciCommand::Redo);
+        redo && redo->alternateKey() == 0)
+        redo->setAlternateKey((Qt::CTRL | Qt::SHIFT | Qt::Key_Z).toCombined());
     FScript->IsMenuShortcut = [this](const QKeySequence& k) {
+        // Copy, paste, undo and their kin edit the script's text, as in every editor.
+        if (IsTextEditingKey(k)) return false;
         for (QAction* a : findChildren<QAction*>())
             if (a->isEnabled() && a->shortcuts().contains(k)) return true;
         return false;
     };
-    connect(FScript, &TScriptEditor::UserEdited, this, [this] {
-        // Script work must not be lost on closing: it marks the document modified.
-        if (!CharSheet->Modified) {
-            CharSheet->Modified = true;
-            UpdateCaption();
-        }
-    });
 }
 
 void TfrmCSDesignMain::BuildMenus()
 {
     BuildFileMenu();
     FEditMenu = menuBar()->addMenu("&Edit");
-    FUndoAction = FEditMenu->addAction("&Undo", this, &TfrmCSDesignMain::CmdUndo);
+    FEditMenu->setObjectName("menuEdit");
+    // Named after the step they undo or redo ("&Undo Move 3 objects"), enabled while there is one.
+    FUndoAction = FDoc->UndoStack().createUndoAction(this, "&Undo");
+    FUndoAction->setObjectName("actEditUndo");
     FUndoAction->setShortcut(QKeySequence("Ctrl+Z"));
+    FRedoAction = FDoc->UndoStack().createRedoAction(this, "&Redo");
+    FRedoAction->setObjectName("actEditRedo");
+    FRedoAction->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+    FEditMenu->addAction(FUndoAction);
+    FEditMenu->addAction(FRedoAction);
     FEditMenu->addSeparator();
-    connect(FEditMenu, &QMenu::aboutToShow, this,
-            [this] { FUndoAction->setEnabled(!CharSheet->UndoHistory.empty()); });
     // Every menu has an access key (Alt+S, Alt+O), as Linux desktop programs do.
     FViewMenu = menuBar()->addMenu("&View");
+    FViewMenu->setObjectName("menuView");
     FViewMenu->addSeparator();
     // Through the page tabs and the script from the keyboard, round at either end.
     auto step = [this](int d) {
@@ -158,20 +207,25 @@ void TfrmCSDesignMain::BuildMenus()
     previous->setObjectName("actViewPreviousTab");
     previous->setShortcut(QKeySequence("Ctrl+PgUp"));
     FSheetMenu = menuBar()->addMenu("&Sheet");
+    FSheetMenu->setObjectName("menuSheet");
     FObjectMenu = menuBar()->addMenu("&Object");
+    FObjectMenu->setObjectName("menuObject");
     FHelpMenu = menuBar()->addMenu("&Help");
+    FHelpMenu->setObjectName("menuHelp");
     FDebugMenu = new QMenu("Debug", this); // never on the menu bar
+    FDebugMenu->setObjectName("menuDebug");
     FObjectPopup = new QMenu(this);
+    FObjectPopup->setObjectName("menuObjectPopup");
+    for (QMenu* m : {FEditMenu, FViewMenu, FSheetMenu, FObjectMenu, FHelpMenu, FDebugMenu})
+        m->menuAction()->setObjectName(m->objectName());
 
     addToolBar(Qt::TopToolBarArea, FFileToolbar);
     addToolBar(Qt::TopToolBarArea, FTools);
 }
 
-QAction* TfrmCSDesignMain::FileAction(const QString& sText) const
+QAction* TfrmCSDesignMain::FindAction(const QString& sName) const
 {
-    for (QAction* a : FFileMenu->actions())
-        if (a->text() == sText) return a;
-    return nullptr;
+    return findChild<QAction*>(sName);
 }
 
 TfrmEditField& TfrmCSDesignMain::EditFieldWindow()
@@ -198,7 +252,7 @@ void TfrmCSDesignMain::PopupObjectMenu(const QPoint& globalPos)
 
 void TfrmCSDesignMain::RefreshDisplay()
 {
-    FRenderer->Render(*CharSheet);
+    FRenderer->Render(Sheet());
     FPageView->ShowBitmap();
 }
 
@@ -220,7 +274,7 @@ void TfrmCSDesignMain::UpdateRulers()
     const int sx = FPageView->horizontalScrollBar()->value();
     const int sy = FPageView->verticalScrollBar()->value();
     for (TRulerPanel* r : {FHorzRuler, FVertRuler}) {
-        r->RulerMode = CharSheet->SizeUnit;
+        r->RulerMode = Sheet().SizeUnit;
         r->PageX = pp.x();
         r->PageY = pp.y();
     }
@@ -234,7 +288,7 @@ void TfrmCSDesignMain::UpdateRulers()
 
 void TfrmCSDesignMain::SyncTabPages()
 {
-    FTabs->SyncTabPages(*CharSheet);
+    FTabs->SyncTabPages(Sheet());
     // While the script is shown its tab stays selected, so that tab and panel agree.
     if (FWorkArea->currentWidget() == FScriptPanel) FTabs->SelectSilently(FTabs->count() - 1);
 }
@@ -253,13 +307,23 @@ void TfrmCSDesignMain::TabChanged(int nIndex)
         return;
     }
     FWorkArea->setCurrentWidget(FDesignerPanel);
-    CharSheet->CurrentPage = nIndex;
+    // As a click on the canvas does: a box being typed in commits before its page goes.
+    if (auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget()); box && box->window() == this)
+        FPageView->setFocus(Qt::OtherFocusReason);
+    FDoc->SetCurrentPage(nIndex);
     RefreshDisplay();
+}
+
+void TfrmCSDesignMain::ShowPage(int n)
+{
+    if (n < 0 || n >= FTabs->count() - 1) return;
+    FTabs->SelectSilently(n);
+    TabChanged(n);
 }
 
 void TfrmCSDesignMain::ToolChosen(int tool)
 {
-    CharSheet->CurrentTool = TCSDrawTool(tool);
+    Sheet().CurrentTool = TCSDrawTool(tool);
     FPageView->Image()->setCursor(TCanvasMouse::ToolCursor(tool));
 }
 

@@ -1,5 +1,6 @@
-// TfrmCSDesignMain: the designer's main window. It owns the one sheet of the run and binds the
-// canvas, rulers, page tabs and script editor to it; other parts of the designer add their
+// TfrmCSDesignMain: the designer's main window. It owns the designer document (the one sheet of
+// the run, its undo history and selection) and binds the canvas, rulers, page tabs, script
+// editor and caption to the document's change signals; other parts of the designer add their
 // commands and panels through the public accessors below (see DesignerInstallers.cpp).
 #pragma once
 
@@ -26,6 +27,8 @@ namespace ff {
 class TAppConfig;
 class TCanvasMouse;
 class TCharacterSheet;
+class TDesignerDocument;
+struct TDocumentChange;
 class TDrawingTools;
 class TPageRenderer;
 class TPageTabs;
@@ -53,7 +56,8 @@ public:
     bool FormCreate(const QStringList& args);
 
     // The document and the settings.
-    TCharacterSheet& Sheet() { return *CharSheet; }
+    TDesignerDocument& Document() { return *FDoc; }
+    TCharacterSheet& Sheet();
     TAppConfig& AppConfig() { return *FAppConfig; }
     TMRU& MRU() { return FMRU; }
     const std::string& SheetPath() const { return FSheetPath; }
@@ -61,7 +65,6 @@ public:
     const TDesignerEnvironment& Environment() const { return FEnv; }
 
     // Document handling.
-    void Modify() override;
     void UpdateCaption();
     // False when the file could not be read (the reason was shown; nothing changed).
     bool OpenFile(const std::string& sFile);
@@ -71,17 +74,24 @@ public:
     // the save failed), so the caller must not discard the document.
     bool ConfirmDiscard();
     void NewDocument();
+    // A sheet from a recovery copy: modified, belonging to sFileName (empty: untitled). False
+    // with the reason when the bytes are no sheet; the open document then stays.
+    bool RestoreDocument(const std::string& sBytes, const std::string& sFileName,
+                         std::string* psError);
     void AssignFont(QWidget* w) const;
     static QString AppExceptionText(const QString& sMessage);
     void AppException(const QString& sMessage);
 
-    // Views.
+    // Views. They follow the document's changes by themselves; tests that change the sheet
+    // directly call them (or announce the change through the document).
     void RefreshDisplay() override;
     void RepaintCanvas() override;
     void PositionRulers();
     void UpdateRulers() override;
     void SyncTabPages();
     void TabChanged(int nIndex);
+    // Shows page n in the canvas, as clicking its tab does.
+    void ShowPage(int n);
     bool ScriptTabActive() const;
 
     // Menus and toolbars, for the parts that add commands.
@@ -99,16 +109,15 @@ public:
     // and connects its triggered signal.
     QAction* PrintAction() const { return FPrintAction; }
     QAction* UndoAction() const { return FUndoAction; }
-    QAction* FileAction(const QString& sText) const;
+    QAction* RedoAction() const { return FRedoAction; }
+    // The window's action with this object name ("actEditPaste"), or null. Actions are found by
+    // their names, never by their captions.
+    QAction* FindAction(const QString& sName) const;
 
     // Panels (property toolbars and field tree).
     void SetPanels(std::unique_ptr<IDesignerPanels> panels);
     IDesignerPanels& Panels() { return *FPanels; }
     void SetObjectSpecs(TCSObject* o) override { FPanels->SetObjectSpecs(o); }
-    void SetSelectedSpecs() override { FPanels->SetSelectedSpecs(); }
-    void SyncSelectedToListBox() override { FPanels->SyncSelectedToListBox(); }
-    void UpdateFieldListBox() override { FPanels->UpdateFieldListBox(); }
-    void SyncLists() { FPanels->SyncLists(); }
     void PopupObjectMenu(const QPoint& globalPos) override;
 
     // Closing: handlers run once, after the save question, only when the window really
@@ -143,7 +152,7 @@ public:
     std::function<QString(bool bSave, const QString& sDir)> FileDialogHook;
 
 signals:
-    void DocumentChanged(); // after New and Open
+    void DocumentChanged(); // after New and Open (the document's Changed says more)
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -163,6 +172,8 @@ private:
     void ToolChosen(int tool);
     void FillInstalledSheets();
     void AfterDocumentLoaded();
+    void OnDocumentChanged(const TDocumentChange& c);
+    void ConnectDocument();
     QString AskFileName(bool bSave, const QString& sDir);
     bool ConfirmLossyText();
 
@@ -171,9 +182,8 @@ private:
     void CmdOpen();
     void CmdSaveAndInstall();
     void CmdPreferences();
-    void CmdUndo();
 
-    std::unique_ptr<TCharacterSheet> CharSheet;
+    TDesignerDocument* FDoc = nullptr; // a child of the window
     std::string FSheetPath;
     std::string FExePath;
     std::unique_ptr<TAppConfig> FAppConfig;
@@ -212,6 +222,7 @@ private:
     QToolBar* FFileToolbar = nullptr;
     QAction* FPrintAction = nullptr;
     QAction* FUndoAction = nullptr;
+    QAction* FRedoAction = nullptr;
     QAction* FMRUItems[3] = {nullptr, nullptr, nullptr};
     QAction* FMRUDivider = nullptr;
     std::vector<QAction*> FInstalledItems;

@@ -2,13 +2,13 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/update/UpdateCommands.h"
 
-#include "designer/app/LossyText.h"
 #include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/DrawingTools.h"
 #include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/canvas/PageView.h"
 #include "designer/dialogs/OutsideFilesPrompt.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/script/ScriptEditor.h"
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
@@ -16,6 +16,7 @@
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
 #include "widgets/settings/WindowLayout.h"
+#include "widgets/text/UnstorableTextPrompt.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStackedWidget>
+#include <QDir>
+#include <QTemporaryFile>
 
 namespace ff {
 
@@ -50,7 +53,6 @@ bool TfrmCSDesignMain::FormCreate(const QStringList& args)
     InitApp();
     RestoreWindowLayout(*this, WindowLayoutStore());
     InitParams(args);
-    UpdateFieldListBox();
     UpdateTestDate(*this);
     return true;
 }
@@ -65,11 +67,12 @@ void TfrmCSDesignMain::InitApp()
     f.setPointSize(9);
     setFont(f);
     menuBar()->setFont(f);
-    CharSheet->DefinitionRootDirectory = FEnv.Folders.Temp;
-    CharSheet->DesignMode = true;
-    RefreshDisplay();
+    Sheet().DefinitionRootDirectory = FEnv.Folders.Temp;
+    Sheet().DesignMode = true;
+    TDocumentChange all;
+    all.What = TDocumentChange::Replaced;
+    FDoc->Announce(all);
     UpdateCaption();
-    SyncTabPages();
     PositionRulers();
     FPageView->setFocus();
 }
@@ -112,15 +115,9 @@ void TfrmCSDesignMain::AssignFont(QWidget* w) const
 void TfrmCSDesignMain::UpdateCaption()
 {
     const QString name =
-        CharSheet->FileName.empty() ? "Untitled" : QString::fromStdString(CharSheet->FileName);
+        Sheet().FileName.empty() ? "Untitled" : QString::fromStdString(Sheet().FileName);
     setWindowTitle(QString(kAppTitle) + " [" + name + "]");
-    FStatus0->setText(CharSheet->Modified ? "Modified" : "");
-}
-
-void TfrmCSDesignMain::Modify()
-{
-    CharSheet->Modify();
-    UpdateCaption();
+    FStatus0->setText(Sheet().Modified ? "Modified" : "");
 }
 
 QString TfrmCSDesignMain::AppExceptionText(const QString& sMessage)
@@ -138,24 +135,17 @@ void TfrmCSDesignMain::AfterDocumentLoaded()
 {
     // Every label gets its measured size now, not when its page is first shown, so that
     // saving does not depend on which pages were looked at.
-    TPageRenderer::LayOutLabels(*CharSheet);
-    FScript->SetScript(QString::fromStdString(CharSheet->Script));
-    UpdateCaption();
-    SyncTabPages();
-    UpdateFieldListBox();
+    TPageRenderer::LayOutLabels(Sheet());
+    // The views follow the document by themselves; an opened sheet is shown on the canvas.
     FTabs->SelectSilently(0);
-    CharSheet->CurrentPage = CharSheet->Pages.empty() ? -1 : 0;
     FWorkArea->setCurrentWidget(FDesignerPanel);
-    SyncLists();
-    RefreshDisplay();
-    UpdateRulers(); // the sheet's unit
     emit DocumentChanged();
 }
 
 bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
 {
     std::string sError;
-    if (!CharSheet->LoadFromFile(sFile, &sError)) {
+    if (!FDoc->Open(sFile, &sError)) {
         // The open document stays as it was and the path does not become a recent file.
         ShowMessageBox(this, QMessageBox::Warning, kAppTitle,
                        QString::fromStdString(sError.empty() ? "Cannot open \"" + sFile + "\""
@@ -167,16 +157,26 @@ bool TfrmCSDesignMain::OpenFile(const std::string& sFile)
     return true;
 }
 
+bool TfrmCSDesignMain::RestoreDocument(const std::string& sBytes, const std::string& sFileName,
+                                       std::string* psError)
+{
+    // Through a file, so that the copy is read as an opened sheet is (a damaged one changes
+    // nothing).
+    QTemporaryFile f(QDir::temp().filePath("folioforge-restore-XXXXXX.csd"));
+    if (!f.open() || f.write(sBytes.data(), qint64(sBytes.size())) != qint64(sBytes.size()) ||
+        !f.flush()) {
+        if (psError) *psError = f.errorString().toStdString();
+        return false;
+    }
+    if (!FDoc->OpenRecovered(f.fileName().toStdString(), sFileName, psError)) return false;
+    AfterDocumentLoaded();
+    return true;
+}
+
 void TfrmCSDesignMain::NewDocument()
 {
-    CharSheet->NewDoc();
-    FScript->SetScript(QString::fromStdString(CharSheet->Script));
-    UpdateCaption();
-    SyncTabPages();
-    SyncLists();
-    UpdateFieldListBox();
-    RefreshDisplay();
-    UpdateRulers();
+    // The shown panel (canvas or script) stays.
+    FDoc->NewDocument();
     emit DocumentChanged();
 }
 
@@ -193,22 +193,12 @@ QString TfrmCSDesignMain::AskFileName(bool bSave, const QString& sDir)
 
 bool TfrmCSDesignMain::ConfirmLossyText()
 {
-    std::size_t nTotal = 0;
-    const std::vector<std::string> places = FindLossyText(*CharSheet, 5, &nTotal);
-    if (places.empty()) return true;
-    QString s = "Sheet files can only hold Western European characters. These texts contain "
-                "others, which would be saved as \"?\":\n";
-    for (const std::string& p : places)
-        s += "\n\u2022 " + QString::fromStdString(p);
-    if (nTotal > places.size()) s += QString("\n\u2026 and %1 more.").arg(nTotal - places.size());
-    s += "\n\nSave anyway?";
-    return ShowMessageBox(this, QMessageBox::Warning, "Save Changes", s,
-                          QMessageBox::Save | QMessageBox::Cancel) == QMessageBox::Save;
+    return ConfirmUnstorableText(this, Sheet(), "Sheet files", "These texts");
 }
 
 bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
 {
-    std::string sFile = CharSheet->FileName;
+    std::string sFile = Sheet().FileName;
     if (bSaveAs || sFile.empty()) {
         QString dir = !FSaveDialogDir.empty() ? QString::fromStdString(FSaveDialogDir)
                       : sFile.empty()         ? QString::fromStdString(FSheetPath)
@@ -218,23 +208,21 @@ bool TfrmCSDesignMain::SaveSheet(bool bSaveAs)
         if (QFileInfo(s).suffix().isEmpty()) s += ".csd";
         sFile = s.toStdString();
     }
-    CharSheet->Script = FScript->text().toStdString();
+    Sheet().Script = FScript->text().toStdString();
     if (!ConfirmLossyText()) return false;
-    TOutsideFilesPrompt::Of(*this).PrepareSave(this, *CharSheet, sFile);
+    TOutsideFilesPrompt::Of(*this).PrepareSave(this, Sheet(), sFile);
     std::string sError;
-    if (!CharSheet->SaveToFile(sFile, &sError)) {
+    if (!FDoc->Save(sFile, &sError)) {
         ShowMessageBox(this, QMessageBox::Critical, kAppTitle,
                        AppExceptionText(QString::fromStdString(sError)));
-        UpdateCaption();
         return false;
     }
-    UpdateCaption();
     return true;
 }
 
 bool TfrmCSDesignMain::ConfirmDiscard()
 {
-    if (!CharSheet->Modified) return true;
+    if (!Sheet().Modified) return true;
     switch (ShowMessageBox(this, QMessageBox::Question, "Save Changes", kSaveQuestion,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes: return SaveSheet(false);

@@ -1,6 +1,7 @@
 // The other parts of the designer hook their commands, windows and panels into the main window
 // here, one line each, after the window's own menus exist and before start-up runs.
 #include "designer/app/CSDesignMain.h"
+#include "designer/app/DesignerRecovery.h"
 #include "designer/commands/DesignerCommands.h"
 #include "designer/commands/HtmlExportCommands.h"
 #include "designer/panels/DesignerPanels.h"
@@ -15,6 +16,7 @@ void InstallDesignerExtensions(TfrmCSDesignMain& w)
     InstallUpdateChecker(w);
     InstallHtmlExportCommands(w);
     InstallPrintCommands(w);
+    InstallDesignerRecovery(w);
 }
 
 } // namespace ff

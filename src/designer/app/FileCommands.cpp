@@ -1,5 +1,5 @@
 // The File menu and its tool bar: New, Edit Installed Sheet, Open, Save, Save As, Save and
-// Install, Preferences, Print (wired by the printing part), recent files, Exit; and Undo.
+// Install, Preferences, Print (wired by the printing part), recent files, Exit.
 #include "designer/app/CSDesignMain.h"
 
 #include "designer/app/PreferencesWindow.h"
@@ -41,12 +41,18 @@ void TfrmCSDesignMain::BuildFileMenu()
 {
     QStyle* st = style();
     FFileMenu = menuBar()->addMenu("&File");
+    FFileMenu->setObjectName("menuFile");
+    FFileMenu->menuAction()->setObjectName("menuFile");
     QAction* aNew = FFileMenu->addAction(st->standardIcon(QStyle::SP_FileIcon), "New", this,
                                          &TfrmCSDesignMain::CmdNew);
+    aNew->setObjectName("actFileNew");
     aNew->setShortcut(QKeySequence("Ctrl+N"));
     FInstalledMenu = FFileMenu->addMenu("Edit Installed Sheet");
+    FInstalledMenu->setObjectName("menuInstalledSheets");
+    FInstalledMenu->menuAction()->setObjectName("menuInstalledSheets");
     for (int i = 0; i < kInstalledItems; ++i) {
         QAction* a = FInstalledMenu->addAction(QString());
+        a->setObjectName(QString("actFileInstalledSheet%1").arg(i + 1));
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, a] {
             if (ConfirmDiscard()) OpenFile(FSheetPath + a->data().toString().toStdString());
@@ -59,24 +65,32 @@ void TfrmCSDesignMain::BuildFileMenu()
     connect(FInstalledMenu, &QMenu::aboutToShow, this, &TfrmCSDesignMain::FillInstalledSheets);
     QAction* aOpen = FFileMenu->addAction(st->standardIcon(QStyle::SP_DialogOpenButton), "Open",
                                           this, &TfrmCSDesignMain::CmdOpen);
+    aOpen->setObjectName("actFileOpen");
     aOpen->setShortcut(QKeySequence("Ctrl+O"));
     QAction* aSave = FFileMenu->addAction(st->standardIcon(QStyle::SP_DialogSaveButton), "Save",
                                           this, [this] { SaveSheet(false); });
+    aSave->setObjectName("actFileSave");
     aSave->setShortcut(QKeySequence("Ctrl+S"));
-    FFileMenu->addAction("Save As", this, [this] { SaveSheet(true); });
-    FFileMenu->addAction("Save and Install", this, &TfrmCSDesignMain::CmdSaveAndInstall);
+    FFileMenu->addAction("Save As", this, [this] { SaveSheet(true); })->setObjectName("actFileSaveAs");
+    FFileMenu->addAction("Save and Install", this, &TfrmCSDesignMain::CmdSaveAndInstall)
+        ->setObjectName("actFileSaveAndInstall");
     FExportMenu = FFileMenu->addMenu("Export");
+    FExportMenu->setObjectName("menuExport");
+    FExportMenu->menuAction()->setObjectName("menuExport");
     FExportMenu->menuAction()->setVisible(false);
     FExportMenu->installEventFilter(new TShowWhenFilled(FExportMenu));
     FFileMenu->addSeparator();
-    FFileMenu->addAction("Preferences", this, &TfrmCSDesignMain::CmdPreferences);
+    FFileMenu->addAction("Preferences", this, &TfrmCSDesignMain::CmdPreferences)
+        ->setObjectName("actFilePreferences");
     FPrintAction = FFileMenu->addAction("&Print");
+    FPrintAction->setObjectName("actFilePrint");
     FPrintAction->setShortcut(QKeySequence("Ctrl+P"));
     FPrintAction->setIcon(QIcon::fromTheme("document-print"));
     FPrintAction->setEnabled(false);
     FFileMenu->addSeparator();
     for (int i = 0; i < 3; ++i) {
         QAction* a = FFileMenu->addAction(QString());
+        a->setObjectName(QString("actFileRecent%1").arg(i + 1));
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, a] {
             if (ConfirmDiscard()) OpenFile(a->text().toStdString());
@@ -85,11 +99,12 @@ void TfrmCSDesignMain::BuildFileMenu()
     }
     FMRUDivider = FFileMenu->addSeparator();
     FMRUDivider->setVisible(false);
-    FFileMenu->addAction("Exit", this, &QWidget::close);
+    FFileMenu->addAction("Exit", this, &QWidget::close)->setObjectName("actFileExit");
 
     FFileToolbar = new QToolBar("File Menu", this);
     FFileToolbar->setObjectName("FileMenu");
     QAction* tNew = FFileToolbar->addAction(aNew->icon(), "New Character");
+    tNew->setObjectName("actToolbarNewCharacter");
     connect(tNew, &QAction::triggered, aNew, &QAction::trigger);
     FFileToolbar->addAction(aOpen);
     FFileToolbar->addAction(aSave);
@@ -136,16 +151,6 @@ void TfrmCSDesignMain::CmdSaveAndInstall()
 void TfrmCSDesignMain::CmdPreferences()
 {
     PreferencesWindow().Execute(*FAppConfig);
-}
-
-void TfrmCSDesignMain::CmdUndo()
-{
-    CharSheet->Undo();
-    if (CharSheet->CurrentPage >= int(CharSheet->Pages.size()))
-        CharSheet->CurrentPage = int(CharSheet->Pages.size()) - 1;
-    SyncTabPages();
-    UpdateFieldListBox();
-    RefreshDisplay();
 }
 
 } // namespace ff

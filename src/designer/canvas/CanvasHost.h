@@ -1,4 +1,4 @@
-// What the canvas's mouse handling needs from the main window.
+// What the canvas's mouse and key handling needs from the main window beyond the document.
 #pragma once
 
 #include <QPoint>
@@ -12,15 +12,12 @@ class ICanvasHost
 {
 public:
     virtual ~ICanvasHost() = default;
-    virtual void Modify() = 0;
+    // Redraws the page now (during a gesture the document tells nobody yet).
     virtual void RefreshDisplay() = 0;
     // Shows the page bitmap again without redrawing it (after the rubber band changed it).
     virtual void RepaintCanvas() = 0;
     virtual void UpdateRulers() = 0;
     virtual void SetObjectSpecs(TCSObject* o) = 0;
-    virtual void SetSelectedSpecs() = 0;
-    virtual void SyncSelectedToListBox() = 0;
-    virtual void UpdateFieldListBox() = 0;
     virtual void PopupObjectMenu(const QPoint& globalPos) = 0;
     // Presses the pointer-tool button (tool dtSelect, arrow cursor).
     virtual void PressPointerTool() = 0;

@@ -14,20 +14,21 @@ struct TToolInfo
 {
     int Tool;
     const char* Hint;
+    const char* Name; // the action's object name
 };
 
 // Toolbar order.
 const TToolInfo kTools[] = {
-    {dtSelect, "Pointer Tool"},
-    {dtAreaSelect, "Area Select Tool"},
-    {dtOrthLine, "Orthogonal Line Tool"},
-    {dtLine, "Line Tool"},
-    {dtBox, "Box Tool"},
-    {dtLabel, "Label Field Tool"},
-    {dtEdit, "Text Edit Field Tool"},
-    {dtCheckbox, "Checkbox Field Tool"},
-    {dtImageSelect, "Image Select Field"},
-    {dtButton, ""},
+    {dtSelect, "Pointer Tool", "actToolPointer"},
+    {dtAreaSelect, "Area Select Tool", "actToolAreaSelect"},
+    {dtOrthLine, "Orthogonal Line Tool", "actToolOrthLine"},
+    {dtLine, "Line Tool", "actToolLine"},
+    {dtBox, "Box Tool", "actToolBox"},
+    {dtLabel, "Label Field Tool", "actToolLabel"},
+    {dtEdit, "Text Edit Field Tool", "actToolEdit"},
+    {dtCheckbox, "Checkbox Field Tool", "actToolCheckbox"},
+    {dtImageSelect, "Image Select Field", "actToolImageSelect"},
+    {dtButton, "", "actToolButton"},
 };
 
 // Simple glyphs drawn here, so that no image files are needed.
@@ -115,6 +116,7 @@ TDrawingTools::TDrawingTools(QWidget* parent) : QToolBar("Drawing Tools", parent
     FGroup->setExclusive(true);
     for (const TToolInfo& t : kTools) {
         QAction* a = addAction(Glyph(t.Tool), t.Hint);
+        a->setObjectName(t.Name);
         if (!*t.Hint) a->setText("Button Field Tool"); // text for menus and accessibility only
         a->setToolTip(t.Hint);
         a->setCheckable(true);

@@ -3,6 +3,7 @@
 #include "designer/canvas/PageRenderer.h"
 #include "rendering/device/QtGraphicsDevice.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -78,6 +79,15 @@ void TPageView::mouseReleaseEvent(QMouseEvent* e)
 {
     QScrollArea::mouseReleaseEvent(e);
     emit MouseReleasedInBox();
+}
+
+void TPageView::keyPressEvent(QKeyEvent* e)
+{
+    if (OnKeyPress && OnKeyPress(e)) {
+        e->accept();
+        return;
+    }
+    QScrollArea::keyPressEvent(e);
 }
 
 } // namespace ff

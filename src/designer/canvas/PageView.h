@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QWidget>
 
+#include <functional>
+
 namespace ff {
 
 class TPageRenderer;
@@ -47,11 +49,16 @@ public:
     // Sizes the image and the shadow to the bitmap when they differ, then repaints the image.
     void ShowBitmap();
 
+    // Keys pressed while the canvas has the focus go here first; true when used (the arrow
+    // keys nudge the selection), otherwise the scroll box scrolls as usual.
+    std::function<bool(QKeyEvent*)> OnKeyPress;
+
 signals:
     void MouseReleasedInBox();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     TPageRenderer& FRenderer;

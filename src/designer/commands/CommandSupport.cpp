@@ -1,5 +1,6 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/commands/DesignerCommands.h"
+#include "designer/commands/TextEditingKeys.h"
 #include "designer/panels/DesignerPanels.h"
 
 #include <QAction>
@@ -29,7 +30,8 @@ bool HasShortcut(const QMenu* m, const QKeySequence& k)
     return false;
 }
 
-// Takes the key away from a focused text box or editor when it is a shortcut of the menus.
+// Takes the key away from a focused text box or editor when it is a shortcut of the menus,
+// except the keys with which the box edits its own text (Del, copy, paste, undo and kin).
 class TShortcutPriority : public QObject
 {
 public:
@@ -42,6 +44,7 @@ public:
         auto* ke = static_cast<QKeyEvent*>(e);
         if (ke->key() == Qt::Key_Delete) return false; // the box keeps Del
         const QKeySequence k(ke->keyCombination());
+        if (IsTextEditingKey(k) && EditsText(widget)) return false;
         for (QAction* a : FMain.menuBar()->actions())
             if (a->menu() && HasShortcut(a->menu(), k)) return true; // not overridden
         return false;
@@ -75,23 +78,22 @@ bool OpenUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-QAction* AddCommand(QMenu* m, const QString& sText, const char* sShortcut, std::function<void()> f)
+QAction* AddCommand(QMenu* m, const char* sName, const QString& sText, const char* sShortcut,
+                    std::function<void()> f)
 {
     QAction* a = m->addAction(sText);
+    a->setObjectName(sName);
     if (sShortcut) a->setShortcut(QKeySequence(sShortcut));
     QObject::connect(a, &QAction::triggered, m, [f = std::move(f)] { f(); });
     return a;
 }
 
-QAction* FindMenuAction(const QMenu* m, const QString& sText)
+QMenu* AddSubmenu(QMenu* m, const char* sName, const QString& sText)
 {
-    if (!m) return nullptr;
-    for (QAction* a : m->actions()) {
-        if (a->text() == sText) return a;
-        if (a->menu())
-            if (QAction* sub = FindMenuAction(a->menu(), sText)) return sub;
-    }
-    return nullptr;
+    QMenu* sub = m->addMenu(sText);
+    sub->setObjectName(sName);
+    sub->menuAction()->setObjectName(sName);
+    return sub;
 }
 
 void InstallShortcutPriority(TfrmCSDesignMain& w)

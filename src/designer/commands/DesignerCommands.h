@@ -31,8 +31,9 @@ void InstallObjectPopupMenu(TfrmCSDesignMain& w);
 void InstallFieldTreeDrop(TfrmCSDesignMain& w, TDesignerPanels& panels);
 // What a drop of the tree's selected field entries at a pixel of the page image does.
 void DropFieldEntriesAt(TfrmCSDesignMain& w, TFieldPanel& tree, const QPoint& pt);
-// Menu shortcuts act on the sheet even while a text box or the script editor has the focus
-// (Del excepted, which the focused box keeps).
+// Menu shortcuts act on the sheet even while a text box or the script editor has the focus,
+// except the keys with which the box edits its own text (Del, select all, copy, cut, paste,
+// undo, redo), which the focused box keeps.
 void InstallShortcutPriority(TfrmCSDesignMain& w);
 
 // Starting outside programs and opening documents, with hooks for the tests.
@@ -43,11 +44,12 @@ TOpenUrlHook SetOpenUrlHook(TOpenUrlHook hook);
 bool StartProgram(const QString& sProgram, const QStringList& args);
 bool OpenUrl(const QUrl& url);
 
-// Appends an action running f, with an optional shortcut ("Ctrl+X").
-QAction* AddCommand(QMenu* m, const QString& sText, const char* sShortcut, std::function<void()> f);
-
-// The action with this text in the menu or its submenus, or null.
-QAction* FindMenuAction(const QMenu* m, const QString& sText);
+// Appends an action running f, named sName ("actEditCut": actions are found by their names,
+// never by their captions), with an optional shortcut ("Ctrl+X").
+QAction* AddCommand(QMenu* m, const char* sName, const QString& sText, const char* sShortcut,
+                    std::function<void()> f);
+// Appends a submenu; the menu and its action are named sName ("menuAlign").
+QMenu* AddSubmenu(QMenu* m, const char* sName, const QString& sText);
 
 // The file name of the bundled user guide beside the program.
 extern const char* const UserGuideFileName;

@@ -1,6 +1,7 @@
 // Field-tree entries dropped onto the canvas move their objects to the shown page, centred as a
 // group on the drop point.
 #include "designer/app/CSDesignMain.h"
+#include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/PageView.h"
 #include "designer/commands/DesignerCommands.h"
 #include "designer/panels/DesignerPanels.h"
@@ -66,12 +67,9 @@ private:
 void DropFieldEntriesAt(TfrmCSDesignMain& w, TFieldPanel& tree, const QPoint& pt)
 {
     w.PressPointerTool();
-    // Recorded like every other change, so the drop can be undone.
-    w.Modify();
-    DropFieldObjects(w.Sheet(), tree.SelectedFieldObjects(),
-                     double(pt.x()) / CS_DPI, double(pt.y()) / CS_DPI);
-    w.UpdateFieldListBox();
-    w.RefreshDisplay();
+    // One step, so the drop can be undone.
+    const TPointF at = w.CanvasMouse().Geometry().ToSheet(pt);
+    DropFieldObjects(w.Document(), tree.SelectedFieldObjects(), at.X, at.Y);
 }
 
 void InstallFieldTreeDrop(TfrmCSDesignMain& w, TDesignerPanels& panels)

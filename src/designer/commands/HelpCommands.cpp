@@ -52,14 +52,15 @@ QString DpiText(const QWidget& canvas)
 void InstallHelpCommands(TfrmCSDesignMain& w)
 {
     QMenu* m = w.HelpMenu();
-    AddCommand(m, "Contents...", "F1", [&w] { Contents(w); });
+    AddCommand(m, "actHelpContents", "Contents...", "F1", [&w] { Contents(w); });
     // Enabled by the update checker once it is installed.
     QAction* aCheck = m->addAction("Check for Updates");
+    aCheck->setObjectName("actHelpCheckForUpdates");
     aCheck->setEnabled(false);
     m->addSeparator();
-    AddCommand(m, "About...", nullptr, [&w] { About(w); });
+    AddCommand(m, "actHelpAbout", "About...", nullptr, [&w] { About(w); });
 
-    AddCommand(w.DebugMenu(), "DPI", nullptr, [&w] {
+    AddCommand(w.DebugMenu(), "actDebugDpi", "DPI", nullptr, [&w] {
         ShowMessageBox(&w, QMessageBox::Information, "KELD Folioforge",
                        DpiText(*w.PageView()->Image()));
     });

@@ -68,8 +68,10 @@ bool CmdExportHtml(TfrmCSDesignMain& w)
 
 void InstallHtmlExportCommands(TfrmCSDesignMain& w)
 {
-    w.ExportMenu()->addAction("HTML...", &w, [&w] { CmdExportHtml(w); });
-    w.DebugMenu()->addAction("HTML", &w, [&w] { ExportSheetHtml(w, DebugHtmlFile()); });
+    w.ExportMenu()->addAction("HTML...", &w, [&w] { CmdExportHtml(w); })
+        ->setObjectName("actExportHtml");
+    w.DebugMenu()->addAction("HTML", &w, [&w] { ExportSheetHtml(w, DebugHtmlFile()); })
+        ->setObjectName("actDebugHtml");
 }
 
 } // namespace ff

@@ -2,6 +2,7 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/commands/DesignerCommands.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/panels/DesignerPanels.h"
 #include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/Bitmaps.h"
@@ -22,19 +23,16 @@ void Properties(TfrmCSDesignMain& w)
     TCSObject* o = w.Sheet().GetFirstSelected();
     if (!o) return;
     std::string sText = o->FText, sName = o->FFieldName, sSource = o->FFieldSource;
-    if (w.EditLabelField(sText, sName, sSource)) {
-        w.Modify();
+    if (!w.EditLabelField(sText, sName, sSource)) return;
+    w.Document().Edit("Edit properties", 0, [&](TSheetEdit& e) {
+        e.Touch(o);
         o->FText = sText;
         if (o->FFieldName != sName) {
             o->FFieldName = sName;
-            w.Sheet().FieldNamesChanged();
+            e.Sheet().FieldNamesChanged();
         }
-        o->SetFieldSource(sSource);
-        w.UpdateFieldListBox();
-        w.SyncSelectedToListBox();
-        w.SetSelectedSpecs();
-    }
-    w.RefreshDisplay();
+        if (o->FFieldSource != sSource) o->SetFieldSource(sSource);
+    });
 }
 
 void InsertImage(TfrmCSDesignMain& w)
@@ -50,10 +48,8 @@ void InsertImage(TfrmCSDesignMain& w)
                            QFileInfo(sFile).fileName());
         return;
     }
-    w.Modify();
-    w.Sheet().InsertImage(sFile.toStdString());
-    w.UpdateFieldListBox();
-    w.RefreshDisplay();
+    w.Document().Edit("Insert image", 0,
+                      [&](TSheetEdit& e) { e.Sheet().InsertImage(sFile.toStdString()); });
 }
 
 } // namespace
@@ -61,22 +57,23 @@ void InsertImage(TfrmCSDesignMain& w)
 void InstallObjectCommands(TfrmCSDesignMain& w, TDesignerPanels&)
 {
     QMenu* m = w.ObjectMenu();
-    QAction* aProps = AddCommand(m, "Properties", nullptr, [&w] { Properties(w); });
+    QAction* aProps = AddCommand(m, "actObjectProperties", "Properties", nullptr, [&w] { Properties(w); });
     QAction* aLocked = m->addAction("Locked");
+    aLocked->setObjectName("actObjectLocked");
     aLocked->setCheckable(true);
     QObject::connect(aLocked, &QAction::triggered, m, [&w](bool bChecked) {
-        w.Modify();
-        w.Sheet().ConfigBool(17, bChecked);
-        w.RefreshDisplay();
+        w.Document().Edit(bChecked ? "Lock %n" : "Unlock %n", esSelected,
+                          [&](TSheetEdit& e) { e.Sheet().ConfigBool(17, bChecked); });
     });
     m->addSeparator();
-    QAction* aInsert = AddCommand(m, "Insert Image...", nullptr, [&w] { InsertImage(w); });
+    QAction* aInsert =
+        AddCommand(m, "actObjectInsertImage", "Insert Image...", nullptr, [&w] { InsertImage(w); });
     QAction* aGray = m->addAction("Grayscale Image");
+    aGray->setObjectName("actObjectGrayscale");
     aGray->setCheckable(true);
     QObject::connect(aGray, &QAction::triggered, m, [&w](bool bChecked) {
-        w.Modify();
-        w.Sheet().ConfigBool(11, bChecked);
-        w.RefreshDisplay();
+        w.Document().Edit("Grayscale image", esSelected,
+                          [&](TSheetEdit& e) { e.Sheet().ConfigBool(11, bChecked); });
     });
     QObject::connect(m, &QMenu::aboutToShow, m, [&w, aProps, aLocked, aInsert, aGray] {
         aGray->setChecked(false);
@@ -98,30 +95,33 @@ void InstallObjectCommands(TfrmCSDesignMain& w, TDesignerPanels&)
 void InstallObjectPopupMenu(TfrmCSDesignMain& w)
 {
     QMenu* p = w.ObjectPopupMenu();
-    // The pop-up runs the same commands as the menu bar.
-    auto forward = [p](const QString& sText, const QMenu* from, const QString& sTarget) {
-        QAction* target = FindMenuAction(from, sTarget);
+    // The pop-up runs the same commands as the menu bar, found by their names.
+    auto forward = [&w, p](const char* sName, const QString& sText, const char* sTarget) {
         QAction* a = p->addAction(sText);
-        QObject::connect(a, &QAction::triggered, p, [target] {
-            if (target) target->trigger();
+        a->setObjectName(sName);
+        QObject::connect(a, &QAction::triggered, p, [&w, sTarget] {
+            if (QAction* target = w.FindAction(sTarget)) target->trigger();
         });
         return a;
     };
-    QAction* aDelete = forward("&Delete", w.EditMenu(), "&Delete");
+    QAction* aDelete = forward("actPopupDelete", "&Delete", "actEditDelete");
     p->addSeparator();
-    QAction* aCut = forward("Cu&t", w.EditMenu(), "Cu&t");
-    QAction* aCopy = forward("&Copy", w.EditMenu(), "&Copy");
-    QAction* aPaste = forward("&Paste", w.EditMenu(), "&Paste");
+    QAction* aCut = forward("actPopupCut", "Cu&t", "actEditCut");
+    QAction* aCopy = forward("actPopupCopy", "&Copy", "actEditCopy");
+    QAction* aPaste = forward("actPopupPaste", "&Paste", "actEditPaste");
     p->addSeparator();
-    forward("Bring To Front", w.EditMenu(), "Bring to Front");
-    forward("Send To Back", w.EditMenu(), "Send to Back");
+    forward("actPopupBringToFront", "Bring To Front", "actEditBringToFront");
+    forward("actPopupSendToBack", "Send To Back", "actEditSendToBack");
     p->addSeparator();
     // Not through the Object menu's item, which that menu's own rules may have disabled.
-    QAction* aEditText = AddCommand(p, "Edit Text", nullptr, [&w] { Properties(w); });
+    QAction* aEditText = AddCommand(p, "actPopupEditText", "Edit Text", nullptr, [&w] { Properties(w); });
     QObject::connect(p, &QMenu::aboutToShow, p, [&w, aDelete, aCut, aCopy, aPaste, aEditText] {
         TCSObject* o = w.Sheet().GetFirstSelected();
-        for (QAction* a : {aDelete, aCut, aCopy, aPaste})
+        for (QAction* a : {aDelete, aCut, aCopy})
             a->setEnabled(o != nullptr);
+        // Paste as Ctrl+V does: whenever the clipboard holds objects (a right click on empty
+        // canvas, which clears the selection, is where one pastes).
+        aPaste->setEnabled(!w.Sheet().Clipboard.empty() && w.Sheet().GetCurrentPage());
         aEditText->setEnabled(o && (o->FTypeID == CS_LABEL || o->FTypeID == CS_EDIT));
     });
 }

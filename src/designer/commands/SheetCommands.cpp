@@ -6,6 +6,7 @@
 #include "designer/dialogs/DocumentSetupDialog.h"
 #include "designer/dialogs/ListsDialog.h"
 #include "designer/dialogs/OutsideFilesPrompt.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/panels/DesignerPanels.h"
 #include "designer/panels/PropertyToolbars.h"
 #include "model/ClassCharSheet.h"
@@ -22,37 +23,30 @@ namespace {
 
 const char* const kTitle = "KELD Folioforge";
 
-void PagesChanged(TfrmCSDesignMain& w)
-{
-    w.SyncTabPages();
-    w.UpdateFieldListBox();
-}
-
 void DocumentSetup(TfrmCSDesignMain& w)
 {
     auto& dlg = DialogOf<TfrmCSSetup>(w);
     FillDocumentSetup(dlg, w.Sheet());
     if (!dlg.Execute()) return;
-    w.Modify();
     // Files the author adds here are the author's own; those the sheet came with stay as the
     // save question answered them.
     const auto listedBefore = TOutsideFilesPrompt::ListedNames(w.Sheet());
-    ApplyDocumentSetup(dlg, w.Sheet(), &w);
-    TOutsideFilesPrompt::Of(w).TrustNewNames(w.Sheet(), listedBefore);
-    TOutsideFilesPrompt::Of(w).Apply(w.Sheet());
-    w.Sheet().CompileDataStores();
-    w.SyncLists();
-    w.RefreshDisplay();
-    w.UpdateRulers();
+    w.Document().Edit("Document setup", esSettings, [&](TSheetEdit& e) {
+        ApplyDocumentSetup(dlg, e.Sheet(), &w);
+        TOutsideFilesPrompt::Of(w).TrustNewNames(e.Sheet(), listedBefore);
+        TOutsideFilesPrompt::Of(w).Apply(e.Sheet());
+        e.Sheet().CompileDataStores();
+    });
 }
 
 void ListManager(TfrmCSDesignMain& w)
 {
-    w.Modify();
+    // The dialog edits the lists while it is open: all of it is one step.
+    auto edit = w.Document().BeginEdit(esSettings);
     auto& dlg = DialogOf<TfrmLists>(w);
     dlg.SetSheet(&w.Sheet());
     dlg.Execute();
-    w.SyncLists();
+    w.Document().CommitEdit(std::move(edit), "Edit lists");
 }
 
 void TestInViewer(TfrmCSDesignMain& w)
@@ -72,26 +66,27 @@ void TestInViewer(TfrmCSDesignMain& w)
 
 void NewPage(TfrmCSDesignMain& w)
 {
-    w.Modify();
-    w.Sheet().NewPage();
-    PagesChanged(w);
-    const int n = w.PageTabs()->count() - 2;
-    w.PageTabs()->SelectSilently(n);
-    w.TabChanged(n);
+    w.Document().Edit("New page", 0, [](TSheetEdit& e) {
+        e.Sheet().NewPage();
+        // The new page becomes the shown one.
+        e.Sheet().CurrentPage = int(e.Sheet().Pages.size()) - 1;
+    });
+    w.ShowPage(w.Sheet().CurrentPage);
 }
 
 void RenamePage(TfrmCSDesignMain& w)
 {
     TCharacterSheetPage* page = w.Sheet().GetCurrentPage();
     if (!page) return;
-    w.Modify();
     // The box starts with the name the tab shows; a page without a name of its own keeps
     // none when that name comes back unchanged, so it stays numbered by its place.
     const QString sOld = QString::fromStdString(page->Name);
     const QString sShown = w.PageTabs()->tabText(w.Sheet().CurrentPage);
     const QString sNew = InputBox(&w, "Rename Page", "New page name", sShown).value_or(sShown);
-    page->Name = (sOld.isEmpty() && sNew == sShown ? sOld : sNew).toStdString();
-    PagesChanged(w);
+    // Cancelling or keeping the name: no step.
+    w.Document().Edit("Rename page", 0, [&](TSheetEdit&) {
+        page->Name = (sOld.isEmpty() && sNew == sShown ? sOld : sNew).toStdString();
+    });
 }
 
 void DeletePage(TfrmCSDesignMain& w)
@@ -99,35 +94,32 @@ void DeletePage(TfrmCSDesignMain& w)
     TCharacterSheet& cs = w.Sheet();
     if (cs.Pages.size() < 2 || !w.PageTabs()->PageTabActive()) return;
     if (!AskYesNo(&w, "Delete Page", "Delete the current page?")) return;
-    w.Modify();
-    cs.DeletePage(cs.CurrentPage);
-    PagesChanged(w);
-    w.RefreshDisplay();
+    w.Document().Edit("Delete page", 0, [](TSheetEdit& e) {
+        e.Sheet().DeletePage(e.Sheet().CurrentPage, &e.RemovedPages);
+    });
 }
 
 void MovePage(TfrmCSDesignMain& w, bool bUp)
 {
     TCharacterSheet& cs = w.Sheet();
     if (bUp ? cs.CurrentPage <= 0 : cs.CurrentPage > int(cs.Pages.size()) - 2) return;
-    w.Modify();
-    if (bUp)
-        cs.MoveCurrentPageUp();
-    else
-        cs.MoveCurrentPageBack();
-    PagesChanged(w);
-    w.RefreshDisplay();
+    w.Document().Edit(bUp ? "Move page up" : "Move page back", 0, [bUp](TSheetEdit& e) {
+        if (bUp)
+            e.Sheet().MoveCurrentPageUp();
+        else
+            e.Sheet().MoveCurrentPageBack();
+    });
 }
 
 void AddMultipleLabels(TfrmCSDesignMain& w, TPropertyToolbars* bars)
 {
     auto& dlg = DialogOf<TfrmBulkAdd>(w);
     if (!dlg.Execute()) return;
-    w.Modify();
     double dSize = 10;
     if (!bars->SelectedFontSize(dSize)) dSize = 10;
-    w.Sheet().AddBulkLabels(dlg.Lines(), bars->FontName().toStdString(), dSize);
-    w.UpdateFieldListBox();
-    w.RefreshDisplay();
+    w.Document().Edit("Add %n", 0, [&](TSheetEdit& e) {
+        e.Sheet().AddBulkLabels(dlg.Lines(), bars->FontName().toStdString(), dSize);
+    });
 }
 
 } // namespace
@@ -135,26 +127,32 @@ void AddMultipleLabels(TfrmCSDesignMain& w, TPropertyToolbars* bars)
 void InstallSheetCommands(TfrmCSDesignMain& w, TDesignerPanels& panels)
 {
     QMenu* m = w.SheetMenu();
-    AddCommand(m, "Document Setup...", nullptr, [&w] { DocumentSetup(w); });
-    AddCommand(m, "List Manager...", nullptr, [&w] { ListManager(w); });
-    AddCommand(m, "Test in Viewer", "Ctrl+T", [&w] { TestInViewer(w); });
+    AddCommand(m, "actSheetDocumentSetup", "Document Setup...", nullptr, [&w] { DocumentSetup(w); });
+    AddCommand(m, "actSheetListManager", "List Manager...", nullptr, [&w] { ListManager(w); });
+    AddCommand(m, "actSheetTestInViewer", "Test in Viewer", "Ctrl+T", [&w] { TestInViewer(w); });
     m->addSeparator();
-    AddCommand(m, "New Page", nullptr, [&w] { NewPage(w); });
-    QAction* aRename = AddCommand(m, "Rename Page...", nullptr, [&w] { RenamePage(w); });
-    QAction* aDelete = AddCommand(m, "Delete Page", nullptr, [&w] { DeletePage(w); });
-    QMenu* order = m->addMenu("Page Order");
-    QAction* aUp = AddCommand(order, "Move Page Up", nullptr, [&w] { MovePage(w, true); });
-    QAction* aBack = AddCommand(order, "Move Page Back", nullptr, [&w] { MovePage(w, false); });
+    AddCommand(m, "actSheetNewPage", "New Page", nullptr, [&w] { NewPage(w); });
+    QAction* aRename =
+        AddCommand(m, "actSheetRenamePage", "Rename Page...", nullptr, [&w] { RenamePage(w); });
+    QAction* aDelete =
+        AddCommand(m, "actSheetDeletePage", "Delete Page", nullptr, [&w] { DeletePage(w); });
+    QMenu* order = AddSubmenu(m, "menuPageOrder", "Page Order");
+    QAction* aUp = AddCommand(order, "actPageUp", "Move Page Up", nullptr, [&w] { MovePage(w, true); });
+    QAction* aBack =
+        AddCommand(order, "actPageBack", "Move Page Back", nullptr, [&w] { MovePage(w, false); });
     m->addSeparator();
     TPropertyToolbars* bars = &panels.Toolbars();
-    QAction* aBulk = AddCommand(m, "Add Multiple Labels...", nullptr,
+    QAction* aBulk = AddCommand(m, "actSheetAddLabels", "Add Multiple Labels...", nullptr,
                                 [&w, bars] { AddMultipleLabels(w, bars); });
     m->addSeparator();
-    QAction* aGrid = AddCommand(m, "Show Grid", nullptr, [&w] {
+    // View settings kept in the sheet: no undo step and no "Modified", as before.
+    QAction* aGrid = AddCommand(m, "actSheetShowGrid", "Show Grid", nullptr, [&w] {
         w.Sheet().GridVisible = !w.Sheet().GridVisible;
-        w.RefreshDisplay();
+        TDocumentChange c;
+        c.What = TDocumentChange::Setup;
+        w.Document().Announce(c);
     });
-    QAction* aSnap = AddCommand(m, "Snap Grid", nullptr,
+    QAction* aSnap = AddCommand(m, "actSheetSnapGrid", "Snap Grid", nullptr,
                                 [&w] { w.Sheet().GridSnap = !w.Sheet().GridSnap; });
     aGrid->setCheckable(true);
     aSnap->setCheckable(true);

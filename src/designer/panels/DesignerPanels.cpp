@@ -3,6 +3,7 @@
 #include "designer/app/CSDesignMain.h"
 #include "designer/canvas/PageTabs.h"
 #include "designer/panels/FieldTree.h"
+#include "designer/panels/PositionToolbar.h"
 #include "designer/panels/PropertyToolbars.h"
 #include "model/ClassCharSheet.h"
 
@@ -25,7 +26,8 @@ void InstallViewMenu(TfrmCSDesignMain& w, TFieldPanel& tree)
     fields->setCheckable(true);
     view->insertAction(first, fields);
     auto* bars = new QMenu("&Toolbars", view);
-    view->insertMenu(first, bars);
+    bars->setObjectName("menuToolbars");
+    view->insertMenu(first, bars)->setObjectName("menuToolbars");
     QObject::connect(fields, &QAction::triggered, &tree, [&tree](bool bShow) {
         if (bShow)
             tree.Expand();
@@ -36,22 +38,18 @@ void InstallViewMenu(TfrmCSDesignMain& w, TFieldPanel& tree)
                      [fields, &tree] { fields->setChecked(!tree.IsFolded()); });
     QObject::connect(bars, &QMenu::aboutToShow, bars, [bars, &w] {
         bars->clear();
-        for (QToolBar* tb : w.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly))
+        for (QToolBar* tb : w.findChildren<QToolBar*>(QString(), Qt::FindDirectChildrenOnly)) {
+            tb->toggleViewAction()->setObjectName("actViewToolbar" + tb->objectName());
             bars->addAction(tb->toggleViewAction());
+        }
     });
 }
 
 TPanelCallbacks CallbacksFor(TfrmCSDesignMain& w)
 {
     TPanelCallbacks cb;
-    cb.Modify = [&w] { w.Modify(); };
-    cb.RefreshDisplay = [&w] { w.RefreshDisplay(); };
-    cb.ShowPage = [&w](int p) {
-        // The page becomes the shown one, also when the script was shown before.
-        w.Sheet().CurrentPage = p;
-        w.PageTabs()->SelectSilently(p);
-        w.TabChanged(p);
-    };
+    // The page becomes the shown one, also when the script was shown before.
+    cb.ShowPage = [&w](int p) { w.ShowPage(p); };
     cb.PressPointerTool = [&w] { w.PressPointerTool(); };
     cb.PopupObjectMenu = [&w](const QPoint& pos) { w.PopupObjectMenu(pos); };
     return cb;
@@ -62,35 +60,25 @@ TPanelCallbacks CallbacksFor(TfrmCSDesignMain& w)
 TDesignerPanels::TDesignerPanels(TfrmCSDesignMain& w) : FMain(w)
 {
     const TPanelCallbacks cb = CallbacksFor(w);
-    FToolbars = new TPropertyToolbars(w.Sheet(), cb, &w);
-    FToolbars->AddTo(w);
+    FToolbars = new TPropertyToolbars(w.Document(), &w);
+    FPosition = new TPositionToolbar(w.Document(), &w);
+    FToolbars->AddTo(w, FPosition);
 
     auto* splitter = new QSplitter(Qt::Horizontal);
     splitter->setObjectName("FieldSplitter"); // its sizes are remembered between runs
     splitter->setHandleWidth(8);
     splitter->setChildrenCollapsible(false);
-    FFieldPanel = new TFieldPanel(w.Sheet(), cb, splitter);
+    FFieldPanel = new TFieldPanel(w.Document(), cb, splitter);
     QWidget* work = w.takeCentralWidget();
     splitter->addWidget(FFieldPanel);
     splitter->addWidget(work);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({250, qMax(1, w.width() - 258)});
     w.setCentralWidget(splitter);
-
-    // The widgets outlive this object when the window is given other panels (tests do).
-    TFieldPanel* tree = FFieldPanel;
-    TPropertyToolbars* bars = FToolbars;
-    bars->OnSyncSelected = [tree] { tree->SyncSelectedToListBox(); };
-    bars->OnFieldRenamed = [tree](TCSObject* o) { tree->RenameEntry(o); };
-    tree->OnSelectionMade = [bars] { bars->SetSelectedSpecs(); };
-    InstallViewMenu(w, *tree);
+    InstallViewMenu(w, *FFieldPanel);
 }
 
 void TDesignerPanels::SetObjectSpecs(TCSObject* o) { FToolbars->SetObjectSpecs(o); }
-void TDesignerPanels::SetSelectedSpecs() { FToolbars->SetSelectedSpecs(); }
-void TDesignerPanels::SyncSelectedToListBox() { FFieldPanel->SyncSelectedToListBox(); }
-void TDesignerPanels::UpdateFieldListBox() { FFieldPanel->UpdateFieldListBox(); }
-void TDesignerPanels::SyncLists() { FToolbars->SyncLists(); }
 
 void TDesignerPanels::PopupObjectMenu(const QPoint& globalPos)
 {

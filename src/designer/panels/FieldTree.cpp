@@ -1,10 +1,12 @@
 #include "designer/panels/FieldTree.h"
 
+#include "designer/document/DesignerDocument.h"
 #include "model/ClassCharSheet.h"
 
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelection>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -165,8 +167,8 @@ QMimeData* TFieldTreeWidget::mimeData(const QList<QTreeWidgetItem*>&) const
     return data;
 }
 
-TFieldPanel::TFieldPanel(TCharacterSheet& cs, TPanelCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), FSheet(cs), FCallbacks(std::move(callbacks))
+TFieldPanel::TFieldPanel(TDesignerDocument& doc, TPanelCallbacks callbacks, QWidget* parent)
+    : QWidget(parent), FDoc(doc), FSheet(doc.Sheet()), FCallbacks(std::move(callbacks))
 {
     setMinimumWidth(1);
     auto* header = new QWidget(this);
@@ -220,6 +222,17 @@ TFieldPanel::TFieldPanel(TCharacterSheet& cs, TPanelCallbacks callbacks, QWidget
     tvFields->OnRightPress = [this](QTreeWidgetItem* item, const QPoint& pos) {
         RightPress(item, pos);
     };
+    connect(&FDoc, &TDesignerDocument::Changed, this, &TFieldPanel::DocumentChanged);
+}
+
+void TFieldPanel::DocumentChanged(const TDocumentChange& c)
+{
+    // Rebuilt when entries come, go or are renamed, so no entry refers to a gone object;
+    // moves and other attributes leave the tree alone.
+    if (c.Has(TDocumentChange::Fields | TDocumentChange::PageList)) UpdateFieldListBox();
+    if (c.Has(TDocumentChange::Fields | TDocumentChange::PageList) ||
+        (c.Has(TDocumentChange::Selection) && !FSelecting))
+        SyncSelectedToListBox();
 }
 
 void TFieldPanel::UpdateFieldListBox()
@@ -257,30 +270,39 @@ QTreeWidgetItem* TFieldPanel::EntryOf(const TCSObject* o) const
     return nullptr;
 }
 
-void TFieldPanel::RenameEntry(const TCSObject* o)
-{
-    // Only compares pointers; o is the caller's living object.
-    if (QTreeWidgetItem* item = EntryOf(o)) item->setText(0, QString::fromStdString(o->FFieldName));
-}
-
 void TFieldPanel::SyncSelectedToListBox()
 {
     SkipTreeChange = true;
     {
         const QSignalBlocker block(tvFields);
-        tvFields->clearSelection();
+        // One selection of runs of entries, set at once: entry by entry costs a pass over the
+        // selection for each, which a page of thousands of fields feels.
+        QItemSelection sel;
+        QAbstractItemModel* model = tvFields->model();
+        QTreeWidgetItem* first = nullptr;
         const TLiving living(FSheet);
         for (int i = 0; i < tvFields->topLevelItemCount(); ++i) {
             QTreeWidgetItem* page = tvFields->topLevelItem(i);
-            for (int j = 0; j < page->childCount(); ++j) {
-                QTreeWidgetItem* item = page->child(j);
-                const auto* o = EntryPointer<TCSObject>(item);
-                item->setSelected(living.Has(o) && o->FSelected);
+            const QModelIndex parent = model->index(i, 0);
+            int runStart = -1;
+            for (int j = 0; j <= page->childCount(); ++j) {
+                bool bSelected = false;
+                if (j < page->childCount()) {
+                    const auto* o = EntryPointer<TCSObject>(page->child(j));
+                    bSelected = living.Has(o) && o->FSelected;
+                    if (bSelected && !first) first = page->child(j);
+                }
+                if (bSelected && runStart < 0) runStart = j;
+                if (!bSelected && runStart >= 0) {
+                    sel.append(QItemSelectionRange(model->index(runStart, 0, parent),
+                                                   model->index(j - 1, 0, parent)));
+                    runStart = -1;
+                }
             }
         }
+        tvFields->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
         // Keep a selected entry in view.
-        const auto selected = tvFields->selectedItems();
-        if (!selected.isEmpty()) tvFields->scrollToItem(selected.first());
+        if (first) tvFields->scrollToItem(first);
     }
     tvFields->viewport()->update();
     SkipTreeChange = false;
@@ -310,19 +332,22 @@ void TFieldPanel::TreeChange()
         const int p = tvFields->indexOfTopLevelItem(current->parent());
         if (p >= 0 && FCallbacks.ShowPage) FCallbacks.ShowPage(p);
     }
-    FSheet.SelectAllGlobal(false);
-    for (TCSObject* o : SelectedFieldObjects())
-        o->FSelected = true;
-    FCallbacks.DoRefresh();
-    if (OnSelectionMade) OnSelectionMade();
+    const std::vector<TCSObject*> chosen = SelectedFieldObjects();
+    FSelecting = true;
+    FDoc.ChangeSelection([&](TCharacterSheet& cs) {
+        cs.SelectAllGlobal(false);
+        for (TCSObject* o : chosen)
+            o->FSelected = true;
+    });
+    FSelecting = false;
 }
 
 void TFieldPanel::RightPress(QTreeWidgetItem* item, const QPoint& globalPos)
 {
     if (EntryKind(item) != 1 || !TLiving(FSheet).Has(EntryPointer<TCSObject>(item))) return;
     if (FCallbacks.PressPointerTool) FCallbacks.PressPointerTool();
-    EntryPointer<TCSObject>(item)->FSelected = true;
-    FCallbacks.DoRefresh();
+    auto* o = EntryPointer<TCSObject>(item);
+    FDoc.ChangeSelection([o](TCharacterSheet&) { o->FSelected = true; });
     if (FCallbacks.PopupObjectMenu) FCallbacks.PopupObjectMenu(globalPos);
 }
 
@@ -362,27 +387,31 @@ void TFieldPanel::Expand()
     splitter->setSizes(sizes);
 }
 
-void DropFieldObjects(TCharacterSheet& cs, const std::vector<TCSObject*>& objects, double x,
+void DropFieldObjects(TDesignerDocument& doc, const std::vector<TCSObject*>& objects, double x,
                       double y)
 {
+    TCharacterSheet& cs = doc.Sheet();
     TCharacterSheetPage* target = cs.GetCurrentPage();
     if (!target || objects.empty()) return;
-    const TRectF r = TCharacterSheet::GetGroupBounds(objects);
-    const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
-    for (TCSObject* o : objects) {
-        TCharacterSheetPage* p = cs.GetObjectPage(o);
-        if (!p) continue;
-        if (p != target) {
-            for (auto it = p->Objects.begin(); it != p->Objects.end(); ++it)
-                if (it->get() == o) {
-                    target->Objects.push_back(std::move(*it));
-                    p->Objects.erase(it);
-                    break;
-                }
+    doc.Edit("Move %n", 0, [&](TSheetEdit& e) {
+        const TRectF r = TCharacterSheet::GetGroupBounds(objects);
+        const double cx = (r.Left + r.Right) / 2, cy = (r.Top + r.Bottom) / 2;
+        for (TCSObject* o : objects) {
+            TCharacterSheetPage* p = cs.GetObjectPage(o);
+            if (!p) continue;
+            e.Touch(o);
+            if (p != target) {
+                for (auto it = p->Objects.begin(); it != p->Objects.end(); ++it)
+                    if (it->get() == o) {
+                        target->Objects.push_back(std::move(*it));
+                        p->Objects.erase(it);
+                        break;
+                    }
+            }
+            o->Move(x - cx, y - cy);
         }
-        o->Move(x - cx, y - cy);
-    }
-    cs.FieldNamesChanged();
+        cs.FieldNamesChanged();
+    });
 }
 
 } // namespace ff

@@ -1,6 +1,7 @@
 // The field panel: a "Fields" header with its "X" and the tree of pages and named fields. The
-// tree mirrors the canvas selection both ways and is the drag source for moving fields onto
-// the shown page.
+// tree follows the document (rebuilt when fields or pages change, its selection synced when
+// the selection changes), selects through the document, and is the drag source for moving
+// fields onto the shown page.
 #pragma once
 
 #include "designer/panels/PanelCallbacks.h"
@@ -16,6 +17,8 @@ namespace ff {
 class TCharacterSheet;
 class TCharacterSheetPage;
 class TCSObject;
+class TDesignerDocument;
+struct TDocumentChange;
 
 // The tree itself; a right press on a field entry is reported after the normal selection.
 class TFieldTreeWidget : public QTreeWidget
@@ -39,12 +42,10 @@ class TFieldPanel : public QWidget
 {
     Q_OBJECT
 public:
-    TFieldPanel(TCharacterSheet& cs, TPanelCallbacks callbacks, QWidget* parent = nullptr);
+    TFieldPanel(TDesignerDocument& doc, TPanelCallbacks callbacks, QWidget* parent = nullptr);
 
     void UpdateFieldListBox();
     void SyncSelectedToListBox();
-    // Shows an object's new name in its entry.
-    void RenameEntry(const TCSObject* o);
     // The objects of the selected field entries, in tree order (page entries skipped).
     std::vector<TCSObject*> SelectedFieldObjects() const;
     // The entry of an object, or null.
@@ -54,9 +55,6 @@ public:
     // View > Fields: gives a folded panel back the width it had.
     void Expand();
     bool IsFolded() const { return width() <= 1; }
-
-    // Runs after a selection made in the tree (SetSelectedSpecs).
-    std::function<void()> OnSelectionMade;
 
     TFieldTreeWidget* tvFields = nullptr;
     QToolButton* bClose = nullptr;
@@ -68,9 +66,12 @@ public:
 private:
     void TreeChange();
     void RightPress(QTreeWidgetItem* item, const QPoint& globalPos);
+    void DocumentChanged(const TDocumentChange& c);
 
+    TDesignerDocument& FDoc;
     TCharacterSheet& FSheet;
     TPanelCallbacks FCallbacks;
+    bool FSelecting = false; // the selection change comes from the tree itself
     int FUnfoldedWidth = 250;
 };
 
@@ -78,8 +79,8 @@ private:
 QIcon FieldKindIcon(int nTypeID);
 
 // Moves the objects onto the current page (from whichever page holds them) and centres them as
-// a group on (x, y) inches.
-void DropFieldObjects(TCharacterSheet& cs, const std::vector<TCSObject*>& objects, double x,
+// a group on (x, y) inches, as one step of the document.
+void DropFieldObjects(TDesignerDocument& doc, const std::vector<TCSObject*>& objects, double x,
                       double y);
 
 } // namespace ff

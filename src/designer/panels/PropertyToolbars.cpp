@@ -1,6 +1,7 @@
 #include "designer/panels/PropertyToolbars.h"
 
 #include "designer/dialogs/FieldSourceDialog.h"
+#include "designer/document/DesignerDocument.h"
 #include "designer/panels/ColorSwatch.h"
 #include "designer/panels/LineThickness.h"
 #include "model/ClassCharSheet.h"
@@ -122,24 +123,35 @@ QString FontSizeRowText(double dSize)
     return {};
 }
 
-TPropertyToolbars::TPropertyToolbars(TCharacterSheet& cs, TPanelCallbacks callbacks,
-                                     QWidget* owner)
-    : QObject(owner), FSheet(cs), FCallbacks(std::move(callbacks)), FOwner(owner)
+TPropertyToolbars::TPropertyToolbars(TDesignerDocument& doc, QWidget* owner)
+    : QObject(owner), FDoc(doc), FSheet(doc.Sheet()), FOwner(owner), FLastFont(CS_BASE_FONT)
 {
     BuildFont();
     BuildField();
     BuildLineFill();
     BuildAttributes();
+    connect(&FDoc, &TDesignerDocument::Changed, this, &TPropertyToolbars::DocumentChanged);
+}
+
+void TPropertyToolbars::DocumentChanged(const TDocumentChange& c)
+{
+    // Whatever changed what the toolbars show, they show it now: a box never keeps a value
+    // that belongs to another object or to the state before an undo.
+    if (c.Has(TDocumentChange::Selection | TDocumentChange::CurrentPage) ||
+        c.ContentOf(FSheet.GetCurrentPage()))
+        SetSelectedSpecs();
+    if (c.Has(TDocumentChange::Lists)) SyncLists();
 }
 
 TPropertyToolbars::~TPropertyToolbars() = default;
 
-void TPropertyToolbars::AddTo(QMainWindow& w)
+void TPropertyToolbars::AddTo(QMainWindow& w, QToolBar* beside)
 {
     // Spread over three rows, so that no control disappears into an overflow menu at the
     // window's usual width: line and fill beside the tools, then font and attributes, then
     // the long field boxes.
     w.addToolBar(Qt::TopToolBarArea, tbLineFill);
+    if (beside) w.addToolBar(Qt::TopToolBarArea, beside);
     w.addToolBarBreak(Qt::TopToolBarArea);
     w.addToolBar(Qt::TopToolBarArea, tbFont);
     w.addToolBar(Qt::TopToolBarArea, tbAttributes);
@@ -180,16 +192,24 @@ void TPropertyToolbars::BuildFont()
     tbFont->addWidget(cmbFontSize);
 
     connect(sbBold, &QToolButton::clicked, this,
-            [this](bool b) { Change([&] { FSheet.ConfigBool(3, b); }); });
-    connect(sbUnderline, &QToolButton::clicked, this,
-            [this](bool b) { Change([&] { FSheet.ConfigBool(4, b); }); });
+            [this](bool b) { Change("Change bold", [&](auto& cs) { cs.ConfigBool(3, b); }); });
+    connect(sbUnderline, &QToolButton::clicked, this, [this](bool b) {
+        Change("Change underline", [&](auto& cs) { cs.ConfigBool(4, b); });
+    });
     connect(sbItalic, &QToolButton::clicked, this,
-            [this](bool b) { Change([&] { FSheet.ConfigBool(5, b); }); });
-    connect(align, &QButtonGroup::idClicked, this,
-            [this](int id) { Change([&] { FSheet.ConfigInt(6, id); }); });
+            [this](bool b) { Change("Change italic", [&](auto& cs) { cs.ConfigBool(5, b); }); });
+    connect(align, &QButtonGroup::idClicked, this, [this](int id) {
+        Change("Change alignment", [&](auto& cs) { cs.ConfigInt(6, id); });
+    });
     connect(cmbFontName, &QComboBox::textActivated, this, [this](const QString& s) {
+        // An object without a font name would draw in a fallback font everywhere.
+        if (s.trimmed().isEmpty()) {
+            cmbFontName->setEditText(FLastFont);
+            return;
+        }
         cmbFontName->setEditText(s);
-        Change([&] { FSheet.ConfigStr(1, s.toStdString()); });
+        FLastFont = s;
+        Change("Change font", [&](auto& cs) { cs.ConfigStr(1, s.toStdString()); });
     });
     connect(cmbFontSize, &QComboBox::activated, this, &TPropertyToolbars::FontSizeChosen);
 }
@@ -197,18 +217,19 @@ void TPropertyToolbars::BuildFont()
 void TPropertyToolbars::BuildField()
 {
     tbField = NewBar("Field Settings", FOwner);
-    auto box = [this](const QString& sLabel, int nWidth) {
+    auto box = [this](const QString& sLabel, int nWidth, int nBox) {
         tbField->addWidget(new QLabel(sLabel, tbField));
         auto* e = new QLineEdit(tbField);
         e->setFixedWidth(nWidth);
         e->installEventFilter(this);
         tbField->addWidget(e);
         connect(e, &QLineEdit::returnPressed, this, &TPropertyToolbars::UpdateFieldText);
+        connect(e, &QLineEdit::textEdited, this, [this, nBox] { BoxEdited(nBox); });
         return e;
     };
-    edFieldText = box(" Text: ", 140);
-    edFieldName = box(" Field Name: ", 120);
-    edFieldSource = box(" Source: ", 180);
+    edFieldText = box(" Text: ", 140, 0);
+    edFieldName = box(" Field Name: ", 120, 1);
+    edFieldSource = box(" Source: ", 180, 2);
     bEditSource = new QPushButton("...", tbField);
     bEditSource->setFixedWidth(28);
     bEditSource->setToolTip("Edit Field Source");
@@ -220,7 +241,7 @@ void TPropertyToolbars::BuildField()
 
     connect(bEditSource, &QPushButton::clicked, this, &TPropertyToolbars::EditSourceClick);
     connect(cmbLists, &QComboBox::textActivated, this, [this](const QString& s) {
-        Change([&] { FSheet.ConfigStr(12, s.toStdString()); }, false);
+        Change("Change pick list", [&](auto& cs) { cs.ConfigStr(12, s.toStdString()); });
     });
 }
 
@@ -242,11 +263,12 @@ void TPropertyToolbars::BuildLineFill()
     tbLineFill->addWidget(cmbLineThickness);
 
     connect(sbClearFill, &QToolButton::clicked, this,
-            [this](bool b) { Change([&] { FSheet.ConfigBool(9, !b); }); });
+            [this](bool b) { Change("Change fill", [&](auto& cs) { cs.ConfigBool(9, !b); }); });
     connect(shFillColor, &TColorSwatch::pressed, this, [this] { SwatchPressed(shFillColor, 8); });
     connect(shLineColor, &TColorSwatch::pressed, this, [this] { SwatchPressed(shLineColor, 7); });
     connect(cmbLineThickness, &QComboBox::activated, this, [this](int row) {
-        Change([&] { FSheet.ConfigInt(15, LineThicknessIndexToPtSize(row)); });
+        Change("Change line thickness",
+               [&](auto& cs) { cs.ConfigInt(15, LineThicknessIndexToPtSize(row)); });
     });
 }
 
@@ -273,29 +295,31 @@ void TPropertyToolbars::BuildAttributes()
     sbPicklistFixed->setChecked(true);
 
     connect(sbFieldNumeric, &QToolButton::clicked, this,
-            [this](bool b) { Change([&] { FSheet.ConfigBool(10, b); }); });
-    connect(sbFieldReadOnly, &QToolButton::clicked, this,
-            [this](bool b) { Change([&] { FSheet.ConfigBool(13, b); }); });
+            [this](bool b) { Change("Change numeric", [&](auto& cs) { cs.ConfigBool(10, b); }); });
+    connect(sbFieldReadOnly, &QToolButton::clicked, this, [this](bool b) {
+        Change("Change read-only", [&](auto& cs) { cs.ConfigBool(13, b); });
+    });
     connect(sbFieldHidden, &QToolButton::clicked, this,
-            [this](bool b) { Change([&] { FSheet.ConfigBool(14, !b); }); });
+            [this](bool b) { Change("Change hidden", [&](auto& cs) { cs.ConfigBool(14, !b); }); });
     auto single = [this] {
-        Change([&] { FSheet.ConfigBool(16, sbSingleLine->isChecked()); });
+        Change("Change line mode", [&](auto& cs) { cs.ConfigBool(16, sbSingleLine->isChecked()); });
     };
     connect(sbSingleLine, &QToolButton::clicked, this, single);
     connect(sbMultiLine, &QToolButton::clicked, this, single);
     connect(sbPicklistOpen, &QToolButton::clicked, this, [this] {
-        Change([&] { FSheet.ConfigInt(18, sbPicklistOpen->isChecked() ? 1 : 0); });
+        Change("Change picklist style",
+               [&](auto& cs) { cs.ConfigInt(18, sbPicklistOpen->isChecked() ? 1 : 0); });
     });
     connect(sbPicklistFixed, &QToolButton::clicked, this, [this] {
-        Change([&] { FSheet.ConfigInt(18, sbPicklistFixed->isChecked() ? 0 : 1); });
+        Change("Change picklist style",
+               [&](auto& cs) { cs.ConfigInt(18, sbPicklistFixed->isChecked() ? 0 : 1); });
     });
 }
 
-template <class F> void TPropertyToolbars::Change(F configure, bool bRedraw)
+void TPropertyToolbars::Change(const QString& sStep,
+                               const std::function<void(TCharacterSheet&)>& configure)
 {
-    FCallbacks.DoModify();
-    configure();
-    if (bRedraw) FCallbacks.DoRefresh();
+    FDoc.Edit(sStep, esSelected, [&](TSheetEdit& e) { configure(e.Sheet()); });
 }
 
 bool TPropertyToolbars::SelectedFontSize(double& d) const
@@ -306,23 +330,27 @@ bool TPropertyToolbars::SelectedFontSize(double& d) const
     return IsFloatText(t) && TryTextToNumber(t, d);
 }
 
-QString TPropertyToolbars::FontName() const { return cmbFontName->currentText(); }
+QString TPropertyToolbars::FontName() const
+{
+    const QString s = cmbFontName->currentText();
+    return s.trimmed().isEmpty() ? FLastFont : s;
+}
 
 void TPropertyToolbars::FontSizeChosen(int)
 {
     double d = 0;
     if (!SelectedFontSize(d)) return; // not a number: nothing at all happens
-    Change([&] { FSheet.ConfigDouble(2, d); });
+    Change("Change font size", [&](auto& cs) { cs.ConfigDouble(2, d); });
 }
 
 void TPropertyToolbars::SwatchPressed(TColorSwatch* sw, int nAttrib)
 {
     const auto c = ChooseColor(FOwner, ToQColor(sw->Color()));
     if (!c) return;
-    FCallbacks.DoModify();
     sw->SetColor(FromQColor(*c));
-    FSheet.ConfigInt(nAttrib, static_cast<int>(sw->Color()));
-    FCallbacks.DoRefresh();
+    const int n = static_cast<int>(sw->Color());
+    Change(nAttrib == 7 ? "Change line colour" : "Change fill colour",
+           [&](auto& cs) { cs.ConfigInt(nAttrib, n); });
 }
 
 void TPropertyToolbars::SetSelectedSpecs()
@@ -335,14 +363,20 @@ void TPropertyToolbars::SetSelectedSpecs()
         bool& b;
         ~TDone() { b = false; }
     } done{FShowing};
-    edFieldText->clear();
-    edFieldName->clear();
-    edFieldSource->clear();
-    if (OnSyncSelected) OnSyncSelected();
+    FEditTarget = nullptr;
+    FEdited[0] = FEdited[1] = FEdited[2] = false;
+    for (QLineEdit* e : {edFieldText, edFieldName, edFieldSource}) {
+        e->clear();
+        e->setModified(false);
+    }
     TCSObject* o = FSheet.GetFirstSelected();
     if (!o) return;
 
-    cmbFontName->setEditText(ToQ(o->FFontName));
+    // An object without a font (an image) leaves the box, and so new objects, with the last.
+    if (!o->FFontName.empty()) {
+        FLastFont = ToQ(o->FFontName);
+        cmbFontName->setEditText(FLastFont);
+    }
     const int row = cmbFontSize->findText(FontSizeRowText(o->FFontSize));
     if (row >= 0) cmbFontSize->setCurrentIndex(row);
     sbBold->setChecked(o->FFontBold);
@@ -387,7 +421,7 @@ void TPropertyToolbars::SetSelectedSpecs()
 void TPropertyToolbars::SetObjectSpecs(TCSObject* o)
 {
     if (!o) return;
-    o->FFontName = FontName().toStdString();
+    o->FFontName = FontName().toStdString(); // never empty
     double d = 0;
     if (SelectedFontSize(d)) o->FFontSize = d;
     o->FFontBold = sbBold->isChecked();
@@ -404,22 +438,46 @@ void TPropertyToolbars::SetObjectSpecs(TCSObject* o)
     o->FListStyle = sbPicklistOpen->isChecked() ? CS_LISTSTYLE_OPEN : CS_LISTSTYLE_FIXED;
 }
 
+void TPropertyToolbars::BoxEdited(int nBox)
+{
+    if (FShowing) return;
+    // The first keystroke fixes where the typing goes: the object the boxes show now.
+    if (!FEditTarget) FEditTarget = FSheet.GetFirstSelected();
+    FEdited[nBox] = true;
+}
+
 void TPropertyToolbars::UpdateFieldText()
 {
-    TCSObject* o = FSheet.GetFirstSelected();
-    if (!o) return;
-    FCallbacks.DoModify();
-    // Only enabled boxes are written back: a disabled box is empty, and writing it would wipe
-    // the text or source of a box, line or image that happens to carry one.
-    if (edFieldText->isEnabled()) o->FText = edFieldText->text().toStdString();
-    const std::string sName = edFieldName->text().toStdString();
-    if (sName != o->FFieldName) {
-        o->FFieldName = sName;
-        FSheet.FieldNamesChanged();
-        if (OnFieldRenamed) OnFieldRenamed(o);
+    TCSObject* o = FEditTarget;
+    if (!o || !(FEdited[0] || FEdited[1] || FEdited[2])) return;
+    // The object may have gone since (deleted, or the step that made it undone).
+    if (!FSheet.GetObjectPage(o)) {
+        SetSelectedSpecs();
+        return;
     }
-    if (edFieldSource->isEnabled()) o->SetFieldSource(edFieldSource->text().toStdString());
-    FCallbacks.DoRefresh();
+    // Only what was typed is written, and only into enabled boxes: a disabled box is empty,
+    // and writing it would wipe the text or source of a box, line or image that has one.
+    const bool bText = FEdited[0] && edFieldText->isEnabled();
+    const bool bName = FEdited[1];
+    const bool bSource = FEdited[2] && edFieldSource->isEnabled();
+    const std::string sText = edFieldText->text().toStdString();
+    const std::string sName = edFieldName->text().toStdString();
+    const std::string sSource = edFieldSource->text().toStdString();
+    const int nBoxes = int(bText) + int(bName) + int(bSource);
+    const QString sStep = nBoxes > 1 ? "Change field" : bText ? "Change text"
+                          : bName    ? "Rename field"
+                                     : "Change source";
+    FEdited[0] = FEdited[1] = FEdited[2] = false;
+    FEditTarget = nullptr;
+    FDoc.Edit(sStep, 0, [&](TSheetEdit& e) {
+        e.Touch(o);
+        if (bText) o->FText = sText;
+        if (bName && o->FFieldName != sName) {
+            o->FFieldName = sName;
+            FSheet.FieldNamesChanged();
+        }
+        if (bSource && o->FFieldSource != sSource) o->SetFieldSource(sSource);
+    });
 }
 
 void TPropertyToolbars::EditSourceClick()
@@ -430,8 +488,11 @@ void TPropertyToolbars::EditSourceClick()
     if (!FFieldSource) FFieldSource = new TfrmFieldSource(FOwner);
     FFieldSource->SetSource(ToQ(o->FFieldSource));
     if (!FFieldSource->Execute()) return;
-    edFieldSource->setText(FFieldSource->GetSource());
-    UpdateFieldText();
+    const QString s = FFieldSource->GetSource();
+    FDoc.Edit("Change source", 0, [&](TSheetEdit& e) {
+        e.Touch(o);
+        if (o->FFieldSource != s.toStdString()) o->SetFieldSource(s.toStdString());
+    });
 }
 
 void TPropertyToolbars::SyncLists()

@@ -1,11 +1,15 @@
 // The four property toolbars ("Font Settings", "Field Settings", "Line and Fill", "Field
-// Attributes"). They show the first selected object's properties, write a changed control into
-// every selected object of the current page, and give new objects their initial properties.
+// Attributes"). They show the first selected object's properties whenever the document's
+// selection, current page or content changes; a changed control writes into every selected
+// object of the current page as one undo step; and they give new objects their initial
+// properties. A field box writes only into the object that was selected when the user started
+// typing in it, and only what the user typed.
 #pragma once
 
-#include "designer/panels/PanelCallbacks.h"
-
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class QButtonGroup;
 class QComboBox;
@@ -20,6 +24,9 @@ namespace ff {
 
 class TCharacterSheet;
 class TCSObject;
+class TDesignerDocument;
+class TSheetEdit;
+struct TDocumentChange;
 class TColorSwatch;
 class TLineThicknessCombo;
 class TfrmFieldSource;
@@ -28,27 +35,25 @@ class TPropertyToolbars : public QObject
 {
     Q_OBJECT
 public:
-    TPropertyToolbars(TCharacterSheet& cs, TPanelCallbacks callbacks, QWidget* owner);
+    TPropertyToolbars(TDesignerDocument& doc, QWidget* owner);
     ~TPropertyToolbars() override;
 
     // Docks the four toolbars on the window's top area (the row of the existing ones and two
-    // rows below).
-    void AddTo(QMainWindow& w);
+    // rows below); `beside`, when given, goes into the first row after "Line and Fill".
+    void AddTo(QMainWindow& w, QToolBar* beside = nullptr);
 
+    // Shows the first selected object; typing not yet written is dropped.
     void SetSelectedSpecs();
     void SetObjectSpecs(TCSObject* o);
+    // Writes what the user typed into the field boxes (one step); nothing when nothing was.
     void UpdateFieldText();
     void SyncLists();
     // The font-size list's number, or nothing when its text is not one.
     bool SelectedFontSize(double& d) const;
+    // The font for new objects: the box's, or the last one it showed when it is empty.
     QString FontName() const;
     // True when one of the three field boxes has the keyboard focus.
     QLineEdit* FocusedFieldBox() const;
-
-    // Runs after SetSelectedSpecs empties the field boxes (the tree's selection sync).
-    std::function<void()> OnSyncSelected;
-    // Runs when the name box renamed an object, so the tree can show the new name.
-    std::function<void(TCSObject*)> OnFieldRenamed;
 
     QToolBar* tbFont = nullptr;
     QToolBar* tbField = nullptr;
@@ -90,17 +95,23 @@ private:
     void BuildField();
     void BuildLineFill();
     void BuildAttributes();
-    // Modify, configure, redraw: the common path of every control.
-    template <class F> void Change(F configure, bool bRedraw = true);
+    // The common path of every control: configure the selected objects as one step.
+    void Change(const QString& sStep, const std::function<void(TCharacterSheet&)>& configure);
     void FontSizeChosen(int index);
     void SwatchPressed(TColorSwatch* sw, int nAttrib);
     void EditSourceClick();
+    void DocumentChanged(const TDocumentChange& c);
+    void BoxEdited(int nBox);
 
+    TDesignerDocument& FDoc;
     TCharacterSheet& FSheet;
-    TPanelCallbacks FCallbacks;
     QWidget* FOwner;
     TfrmFieldSource* FFieldSource = nullptr; // created on first use
     bool FShowing = false;                   // inside SetSelectedSpecs
+    // The object the field boxes write into: the one shown when the user began typing.
+    TCSObject* FEditTarget = nullptr;
+    bool FEdited[3] = {false, false, false}; // text, name, source typed since shown
+    QString FLastFont;                       // the last font name shown or chosen
 };
 
 // "10 pt" for 10, "" when no row of the fixed list shows the size.

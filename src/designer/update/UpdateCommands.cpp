@@ -67,14 +67,6 @@ void LaunchPendingInstaller(TfrmCSDesignMain& w)
                        QStringLiteral("The update could not be started: ") + sError);
 }
 
-QAction* FindAction(QMenu* menu, const QString& sText)
-{
-    if (!menu) return nullptr;
-    for (QAction* a : menu->actions())
-        if (a->text().remove('&') == sText) return a;
-    return nullptr;
-}
-
 } // namespace
 
 void InstallUpdateChecker(TfrmCSDesignMain& w)
@@ -86,10 +78,11 @@ void InstallUpdateChecker(TfrmCSDesignMain& w)
     // Hook into the command when the Help menu has it already (install after the commands),
     // else add it after "Contents...".
     QMenu* help = w.HelpMenu();
-    QAction* check = FindAction(help, kCheckForUpdates);
+    QAction* check = w.FindAction(QStringLiteral("actHelpCheckForUpdates"));
     if (!check && help) {
         check = new QAction(kCheckForUpdates, help);
-        QAction* contents = FindAction(help, QStringLiteral("Contents..."));
+        check->setObjectName(QStringLiteral("actHelpCheckForUpdates"));
+        QAction* contents = w.FindAction(QStringLiteral("actHelpContents"));
         const auto actions = help->actions();
         const int nAt = contents ? static_cast<int>(actions.indexOf(contents)) + 1 : 0;
         help->insertAction(nAt < actions.size() ? actions[nAt] : nullptr, check);

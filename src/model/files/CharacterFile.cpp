@@ -397,6 +397,19 @@ bool TCharacterSheet::SaveDataToStream(TStream& s, std::string* psError)
 bool TCharacterSheet::SaveDataToFile(const std::string& sFile, std::string* psError)
 {
     RunOnSaveDataEvent();
+    return WriteDataToFile(sFile, psError);
+}
+
+bool TCharacterSheet::WriteDataSnapshot(TStream& s, std::string* psError)
+{
+    std::string sError;
+    if (WriteCharacter(*this, s, sError)) return true;
+    if (psError) *psError = "Cannot save the character: " + sError;
+    return false;
+}
+
+bool TCharacterSheet::WriteDataToFile(const std::string& sFile, std::string* psError)
+{
     std::string sError;
     TMemoryStream ms;
     // Written beside the target and renamed over it, so a failure keeps the previous file.

@@ -1,5 +1,6 @@
 // Drawing of the text kinds: labels (which take the size of their text), edit fields with
 // their highlight band, and buttons.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -55,6 +56,31 @@ void TCSText::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     }
 }
 
+namespace {
+
+// A single-line field's text stays within the field's width and its first line: text longer
+// than the box would otherwise wrap onto a second line over whatever lies below (and a glyph
+// wider than the box over its right-hand neighbour). Returns the device to Restore, or null.
+TGraphicsDevice* ClipToFirstLine(TKELDGraphics& g, TPoint p0, TPoint p2)
+{
+    int w = 0, hLine = 0;
+    g.MeasureText("Ag", w, hLine);
+    TGraphicsDevice* dev = g.DeviceGP();
+    if (!dev) return nullptr;
+    const double l = std::min(p0.X, p2.X), r = std::max(p0.X, p2.X) + 1;
+    // The text runs down from P0 (also in a box drawn upwards).
+    const double t = p0.Y, b = p0.Y + hLine + 1;
+    TDevPath box;
+    box.AddRect({l, t, r, b});
+    TDevRegion clip;
+    clip.Combine(TDevCombine::Replace, std::move(box));
+    dev->Save();
+    dev->SetClip(clip);
+    return dev;
+}
+
+} // namespace
+
 namespace render {
 
 TEditFieldPlaces EditFieldPlaces(const TCSObject& o, double d)
@@ -98,7 +124,9 @@ void TCSEdit::Draw(TGraphicsDevice& hdc, const TCSDrawParams& dparams)
     g.BrushStyle = bsSolid;
     g.BrushColor = FFillColor;
     g.FontAlign = FTextAlign;
+    TGraphicsDevice* clipped = FSingleLine ? ClipToFirstLine(g, c[0], c[2]) : nullptr;
     g.TextOut(places.Text, sText, 0);
+    if (clipped) clipped->Restore();
     if (FSelected) {
         g.PenStyle = psSolid;
         DrawHandles(g, *this, c.data(), c.size(), dparams);

@@ -97,6 +97,11 @@ bool TfrmPrintSheet::PdfSelected() const
     return cmbPrinter->currentIndex() == cmbPrinter->count() - 1;
 }
 
+QString TfrmPrintSheet::ChosenPrinter() const
+{
+    return cmbPrinter->currentText();
+}
+
 void TfrmPrintSheet::showEvent(QShowEvent* e)
 {
     FormShow();
@@ -115,12 +120,15 @@ void TfrmPrintSheet::FormShow()
     const QStringList names = QPrinterInfo::availablePrinterNames();
     cmbPrinter->addItems(names);
     cmbPrinter->addItem(QString::fromLatin1(PdfEntryCaption));
-    // The printer of the last job stays chosen; at first the system's default printer.
+    // The printer of the last job stays chosen; at first the preferred one, else the system's
+    // default printer.
     int nCurrent = -1;
-    if (m_Job.IsPdf())
+    if (m_bChosen && m_Job.IsPdf())
         nCurrent = cmbPrinter->count() - 1;
-    else if (!m_Job.Device().printerName().isEmpty())
+    else if (m_bChosen && !m_Job.Device().printerName().isEmpty())
         nCurrent = static_cast<int>(names.indexOf(m_Job.Device().printerName()));
+    if (nCurrent < 0 && !PreferredPrinter.isEmpty())
+        nCurrent = cmbPrinter->findText(PreferredPrinter, Qt::MatchExactly);
     if (nCurrent < 0) nCurrent = static_cast<int>(names.indexOf(QPrinterInfo::defaultPrinterName()));
     if (nCurrent < 0) nCurrent = names.isEmpty() ? cmbPrinter->count() - 1 : 0;
     cmbPrinter->setCurrentIndex(nCurrent);
@@ -130,6 +138,7 @@ void TfrmPrintSheet::FormShow()
 void TfrmPrintSheet::cmbPrinterChange(int nIndex)
 {
     if (nIndex < 0 || nIndex >= cmbPrinter->count()) return;
+    m_bChosen = true;
     if (nIndex == cmbPrinter->count() - 1) {
         m_Job.SelectPdfFile(m_PdfFile);
         // A PDF page is the sheet's own page unless the page settings change it.

@@ -34,6 +34,12 @@ public:
     // The printer the window chose; the next job runs on it.
     TQtPrintJob& PrintJob() { return m_Job; }
     bool PdfSelected() const;
+    // The entry to choose when the window first shows (a printer name, or PdfEntryCaption),
+    // so that a program can remember the choice between runs; later shows keep the printer of
+    // the last job. Absent entries fall back to the system's default printer.
+    QString PreferredPrinter;
+    // The entry chosen now: a printer name or PdfEntryCaption.
+    QString ChosenPrinter() const;
     QString PdfFileName() const { return m_PdfFile; }
 
     // Event handlers.
@@ -65,6 +71,7 @@ private:
     TQtPrintJob m_Job;
     TCharacterSheet* m_Sheet = nullptr;
     QString m_PdfFile;
+    bool m_bChosen = false; // a printer was chosen in this run
 };
 
 // The print command of both programs: the window for the sheet; on OK every page's Print flag

@@ -11,6 +11,8 @@ namespace ff {
 TfrmKELDScripterDebug::TfrmKELDScripterDebug(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Scripting Debug Log"));
+    // A helper window: closing the main window ends the program even while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
     mDebugOutput = new QPlainTextEdit(this);
     mDebugOutput->setObjectName(QStringLiteral("mDebugOutput"));
     mDebugOutput->setReadOnly(true);

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QSettings>
+#include <algorithm>
 
 namespace ff {
 
@@ -30,7 +31,12 @@ const std::string& TMRU::Slot(int n) const
 
 void TMRU::AddFile(const std::string& sFile)
 {
-    if (sFile.empty() || sFile == File1 || sFile == File2 || sFile == File3) return;
+    if (sFile.empty()) return;
+    if (NewestFirst) {
+        AddOnTop(sFile);
+        return;
+    }
+    if (sFile == File1 || sFile == File2 || sFile == File3) return;
     switch (FileCount) {
     case 0:
         File1 = sFile;
@@ -54,6 +60,21 @@ void TMRU::AddFile(const std::string& sFile)
     ShowItems();
 }
 
+void TMRU::AddOnTop(const std::string& sFile)
+{
+    std::vector<std::string> files{sFile};
+    for (const std::string* s : {&File1, &File2, &File3})
+        if (!s->empty() && *s != sFile && files.size() < 3) files.push_back(*s);
+    files.resize(3);
+    File1 = files[0];
+    File2 = files[1];
+    File3 = files[2];
+    FileCount = static_cast<int>(std::count_if(files.begin(), files.end(),
+                                               [](const std::string& s) { return !s.empty(); }));
+    if (Divider) Divider->setVisible(true);
+    ShowItems();
+}
+
 void TMRU::ShowItems()
 {
     ShowItem(MenuItem1, File1);
@@ -68,10 +89,19 @@ void TMRU::Load()
         return;
     }
     TAppConfig ini(IniFile, IniSection);
-    for (const char* key : {"MRU1", "MRU2", "MRU3"}) {
-        const std::string s = ini.GetString(key, "");
-        if (!s.empty()) AddFile(s);
+    LoadSlots({ini.GetString("MRU1", ""), ini.GetString("MRU2", ""), ini.GetString("MRU3", "")});
+}
+
+void TMRU::LoadSlots(const std::vector<std::string>& files)
+{
+    // Newest first: the stored order is the list's order, so the last one goes on top first.
+    if (NewestFirst) {
+        for (auto it = files.rbegin(); it != files.rend(); ++it)
+            AddFile(*it);
+        return;
     }
+    for (const std::string& s : files)
+        AddFile(s);
 }
 
 void TMRU::Save()
@@ -91,10 +121,10 @@ void TMRU::LoadFromRegistry()
     QSettings reg(QSettings::NativeFormat, QSettings::UserScope, Organization, Application);
     if (!reg.childGroups().contains(RegistryKey)) return;
     reg.beginGroup(RegistryKey);
-    for (const char* key : {"MRU1", "MRU2", "MRU3"}) {
-        const QString s = reg.value(key).toString();
-        if (!s.isEmpty()) AddFile(s.toStdString());
-    }
+    std::vector<std::string> files;
+    for (const char* key : {"MRU1", "MRU2", "MRU3"})
+        files.push_back(reg.value(key).toString().toStdString());
+    LoadSlots(files);
 }
 
 void TMRU::SaveToRegistry()

@@ -46,6 +46,8 @@ TAppFolders SystemFolders()
     f.Documents = Folder(QStandardPaths::DocumentsLocation);
     f.AppData = Folder(QStandardPaths::GenericDataLocation);
     f.Temp = IncludeTrailingSlash(QDir::tempPath().toStdString());
+    const std::string sData = Folder(QStandardPaths::AppLocalDataLocation);
+    if (!sData.empty()) f.Recovery = sData + "recovery/";
     return f;
 }
 

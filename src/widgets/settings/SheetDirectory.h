@@ -17,6 +17,8 @@ struct TAppFolders
     std::string Documents; // the user's documents folder
     std::string AppData;   // the user's shared application data
     std::string Temp;      // the system's temporary folder
+    // Recovery copies of unsaved work (the program's own data folder); empty: none are kept.
+    std::string Recovery = {};
 };
 
 // The folders of this process (needs a QCoreApplication).
