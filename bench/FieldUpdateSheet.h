@@ -6,6 +6,8 @@
 #include "model/ClassCSField.h"
 #include "model/ClassCharSheet.h"
 
+#include <benchmark/benchmark.h>
+
 #include <memory>
 #include <string>
 
@@ -52,6 +54,40 @@ inline std::unique_ptr<TCharacterSheet> MakeSheet()
     return sh;
 }
 
+// The native half on its own: the same 10 inputs and 500 native sources in chains, in the forms
+// sheets use most (arithmetic, max, if, floor, round, .value), some of them yielding fractions.
+inline std::unique_ptr<TCharacterSheet> MakeNativeSheet()
+{
+    auto sh = std::make_unique<TCharacterSheet>();
+    for (int i = 0; i < 10; ++i)
+        AddField(*sh, "In" + std::to_string(i), "", std::to_string(10 + i));
+    for (int i = 0; i < 500; ++i) {
+        const std::string a = i < 10 ? "In" + std::to_string(i) : "N" + std::to_string(i - 10);
+        const std::string b = i < 10 ? "In" + std::to_string(9 - i) : "N" + std::to_string(i - 7);
+        std::string src;
+        switch (i % 5) {
+        case 0:
+            src = "floor((" + a + " - 10) / 2) + 3";
+            break;
+        case 1:
+            src = "max(" + a + ", " + b + ") + 1";
+            break;
+        case 2:
+            src = "if(" + a + " > 5, " + a + " - 1, 2)";
+            break;
+        case 3:
+            src = a + ".value + 1";
+            break;
+        default:
+            src = "round(" + a + " / 3, 1)";
+            break;
+        }
+        AddField(*sh, "N" + std::to_string(i), src);
+    }
+    sh->FieldNamesChanged();
+    return sh;
+}
+
 // Every field of the first page in a grid of 10 columns, a quarter inch high each.
 inline void LayOutFields(TCharacterSheet& sh)
 {
@@ -67,6 +103,19 @@ inline void LayOutFields(TCharacterSheet& sh)
         ++n;
     }
     sh.Height = 0.6 + (n / 10 + 1) * 0.2;
+}
+
+// Changes one input of a sheet of MakeSheet or MakeNativeSheet, then updates until the texts
+// settle, over and over.
+inline void TimeUpdatesAfterOneChange(benchmark::State& state, TCharacterSheet& sh)
+{
+    sh.UpdateFields();
+    TCSObject* in = sh.GetField("In3");
+    int n = 0;
+    for (auto _ : state) {
+        in->FText = std::to_string(10 + (++n % 2));
+        sh.UpdateFields();
+    }
 }
 
 } // namespace benchdata

@@ -1,7 +1,12 @@
-// Compile and evaluation time of typical field sources, with the variables read through the
-// lookup callback, next to muparser evaluating the numeric ones with the same variables.
-// The counter "allocs" is the number of heap allocations per iteration.
+// Compile and evaluation time of typical field sources, next to muparser evaluating the numeric
+// ones with the same variables: BM_Evaluate with every name looked up through a callback on each
+// evaluation, BM_EvaluateField as the field update evaluates a field's source, its names bound
+// to the sheet's fields. The counter "allocs" is the number of heap allocations per iteration.
 #include "expression/KELDExpression.h"
+#include "model/ClassCSField.h"
+#include "model/ClassCharSheet.h"
+#include "model/sources/SourceNames.h"
+#include "support/Numbers.h"
 #include "support/Text.h"
 
 #include <benchmark/benchmark.h>
@@ -85,6 +90,22 @@ void SetAllocCounter(benchmark::State& state, long nAllocs)
         benchmark::Counter(static_cast<double>(nAllocs), benchmark::Counter::kAvgIterations);
 }
 
+// Evaluates ex over and over, after a first evaluation that must succeed.
+void TimeEvaluations(benchmark::State& state, ff::TKELDExpression& ex, const char* sLabel)
+{
+    if (!ex.Execute()) {
+        state.SkipWithError(ex.ErrorMsg.c_str());
+        return;
+    }
+    const long nBefore = gAllocations.load();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ex.Execute());
+        benchmark::DoNotOptimize(ex.Answer.FDblVal);
+    }
+    SetAllocCounter(state, gAllocations.load() - nBefore);
+    state.SetLabel(sLabel);
+}
+
 void BM_Compile(benchmark::State& state)
 {
     const TSource& src = kSources[state.range(0)];
@@ -105,17 +126,31 @@ void BM_Evaluate(benchmark::State& state)
     ff::TKELDExpression ex;
     ex.GetVariable = {TFields::Get, &fields};
     ex.SetExpression(src.Ours);
-    if (!ex.Execute()) {
-        state.SkipWithError(ex.ErrorMsg.c_str());
-        return;
+    TimeEvaluations(state, ex, src.Ours);
+}
+
+// A field's source on a sheet whose fields hold the same values as TFields, evaluated the way
+// the field update does it.
+void BM_EvaluateField(benchmark::State& state)
+{
+    const TSource& src = kSources[state.range(0)];
+    ff::TCharacterSheet sheet;
+    for (const TFields::TField& f : TFields().Items) {
+        auto o = std::make_unique<ff::TCSEdit>();
+        o->FFieldName = f.Name;
+        o->FText = f.Text ? f.Text : ff::NumberToText(f.Number);
+        sheet.Pages[0]->Objects.push_back(std::move(o));
     }
-    const long nBefore = gAllocations.load();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(ex.Execute());
-        benchmark::DoNotOptimize(ex.Answer.FDblVal);
-    }
-    SetAllocCounter(state, gAllocations.load() - nBefore);
-    state.SetLabel(src.Ours);
+    auto field = std::make_unique<ff::TCSEdit>();
+    field->FFieldName = "Result";
+    field->SetFieldSource(src.Ours);
+    ff::TKELDExpression& ex = *field->Expression;
+    sheet.Pages[0]->Objects.push_back(std::move(field));
+    sheet.FieldNamesChanged();
+    ex.GetVariable =
+        ff::TECGetSetVariable::Bind<&ff::TCharacterSheet::GetExpressionVar>(&sheet);
+    ex.NameBinder = &sheet.NameBinder();
+    TimeEvaluations(state, ex, src.Ours);
 }
 
 // The part of an evaluation that is the lookup callback itself: one name resolved.
@@ -157,6 +192,7 @@ void BM_MuParser(benchmark::State& state)
 
 BENCHMARK(BM_Compile)->DenseRange(0, 4);
 BENCHMARK(BM_Evaluate)->DenseRange(0, 4);
+BENCHMARK(BM_EvaluateField)->DenseRange(0, 4);
 BENCHMARK(BM_LookupCallback);
 BENCHMARK(BM_MuParser)->DenseRange(0, 3);
 

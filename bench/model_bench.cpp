@@ -1,9 +1,12 @@
 // The sheet document on a large sheet (5 pages of 1000 objects): field lookups, hit tests,
-// rectangle selection, undo snapshots and unique names.
+// rectangle selection, undo snapshots and unique names; the field update of 500 native sources.
+#include "FieldUpdateSheet.h"
 #include "model/ClassCSField.h"
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
 #include "model/ClassCharSheet.h"
+#include "model/sources/SourceCheck.h"
+#include "model/sources/SourceUses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,6 +131,59 @@ void BM_GetFieldAfterEdit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_GetFieldAfterEdit)->Unit(benchmark::kMicrosecond);
+
+// A settled sheet updated again: one pass of 500 native evaluations that change nothing.
+void BM_NativeUpdateSettled(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    sh->UpdateFields();
+    if (sh->GetField("N499")->FText.empty()) state.SkipWithError("the sheet did not compute");
+    for (auto _ : state)
+        sh->UpdateFields();
+}
+BENCHMARK(BM_NativeUpdateSettled)->Unit(benchmark::kMicrosecond);
+
+// One input changed, then updated until the texts settle.
+void BM_NativeUpdateAfterOneChange(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    benchdata::TimeUpdatesAfterOneChange(state, *sh);
+}
+BENCHMARK(BM_NativeUpdateAfterOneChange)->Unit(benchmark::kMicrosecond);
+
+// Live checking of one native source on the 500-field sheet, as the Source box does while the
+// author types: compile, resolve every name, look up the data store. Target: at most 1 ms.
+void BM_CheckSource(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    TSourceChecker checker(*sh);
+    const char* const sources[] = {"floor((N120 - 10) / 2) + max(N7, In3.value) + 1",
+                                   "if(N499 > 5, Missing - 1, lookup('Skills', N3, 'Bonus'))"};
+    const char* src = sources[state.range(0)];
+    for (auto _ : state)
+        benchmark::DoNotOptimize(checker.Check(src));
+    state.SetLabel(src);
+}
+BENCHMARK(BM_CheckSource)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
+
+// Every problem of the 500-field sheet, for the Problems panel.
+void BM_CheckSheetSources(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CheckSheetSources(*sh));
+}
+BENCHMARK(BM_CheckSheetSources)->Unit(benchmark::kMicrosecond);
+
+// Find Uses of one field of the 500-field sheet.
+void BM_FindUses(benchmark::State& state)
+{
+    auto sh = benchdata::MakeNativeSheet();
+    const TCSObject* field = sh->GetField("N100");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FindUses(*sh, *field));
+}
+BENCHMARK(BM_FindUses)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

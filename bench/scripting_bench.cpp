@@ -35,13 +35,7 @@ void BM_UpdateFieldsAfterOneChange(benchmark::State& state)
     TNullLog log;
     SetScriptLogSink(&log);
     auto sh = MakeSheet();
-    sh->UpdateFields();
-    TCSObject* in = sh->GetField("In3");
-    int n = 0;
-    for (auto _ : state) {
-        in->FText = std::to_string(10 + (++n % 2));
-        sh->UpdateFields();
-    }
+    benchdata::TimeUpdatesAfterOneChange(state, *sh);
     if (sh->GetField("J0")->ScriptError) state.SkipWithError("a script field failed");
     SetScriptLogSink(nullptr);
 }

@@ -8,16 +8,34 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 namespace {
 
 // Names resolve like field texts: integer texts to numbers, others to texts. Names starting
 // with "u" stay undefined, names starting with "v" stay variables (so assignments succeed),
-// "nan" and "inf" give non-finite numbers a careless callback might produce.
+// "nan" and "inf" give non-finite numbers a careless callback might produce; names starting
+// with "d" read the text after the "d", as a field holding it.
+void ReadText(const std::string& sText, ff::TToken& tVal)
+{
+    std::int32_t n;
+    if (ff::TryTextToInteger(sText, n)) {
+        tVal.TypeID = ff::tkNumber;
+        tVal.SetDblVal(n);
+    } else {
+        tVal.TypeID = ff::tkText;
+        tVal.SetTextVal(sText);
+    }
+}
+
 bool GetVar(void*, const std::string& sName, ff::TToken& tVal)
 {
     if (sName.empty() || sName[0] == 'x') return false;
+    if (sName[0] == 'd') {
+        ReadText(sName.substr(1), tVal);
+        return true;
+    }
     if (sName[0] == 'u') return true;
     if (sName[0] == 'v') {
         tVal.SetDblVal(static_cast<double>(sName.size()));
@@ -55,6 +73,28 @@ bool Lookup(ff::TToken& ans, const ff::TTokenStack& p, std::string&, void*)
     return true;
 }
 
+// Binds the "d" names as a sheet binds field names (their text behind the digits shortcut) and
+// leaves every other name to the lookup.
+class TFuzzBinder : public ff::TNameBinder
+{
+public:
+    bool BindName(std::string_view sName, ff::TNameBinding& b) override
+    {
+        if (sName.empty() || sName[0] != 'd') return false;
+        FTexts.emplace_back(sName.substr(1));
+        b.Read = [](const void* p, int, ff::TToken& tVal) {
+            ReadText(*static_cast<const std::string*>(p), tVal);
+            return true;
+        };
+        b.Source = &FTexts.back();
+        b.DigitsText = &FTexts.back();
+        return true;
+    }
+
+private:
+    std::deque<std::string> FTexts;
+};
+
 void Check(bool bCond)
 {
     if (!bCond) std::abort();
@@ -85,15 +125,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size > 4096) return 0;
     const std::string sSource(reinterpret_cast<const char*>(data), size);
-    ff::TKELDExpression ex, tokensOnly;
+    ff::TKELDExpression ex, tokensOnly, bound;
+    TFuzzBinder binder;
     Setup(ex, sSource);
     Setup(tokensOnly, sSource);
+    Setup(bound, sSource);
     tokensOnly.UseNumericFastPath = false;
+    bound.NameBinder = &binder;
     const bool bCompiled = ex.Compile();
     (void)ex.ReportLexemes();
     (void)ex.ReportRPN();
     Check(bCompiled == !ex.isError);
     Check(bCompiled == ex.Compiled());
+    // Places lie inside the source.
+    const auto inside = [&](ff::TKELDExpression::TSpan sp) {
+        return sp.Start >= 0 && sp.Length >= 0 && static_cast<size_t>(sp.Start) + sp.Length <= size;
+    };
+    Check(bCompiled ? ex.ErrorSpan.Start == -1 : ex.ErrorSpan.Start == -1 || inside(ex.ErrorSpan));
+    for (int i : ex.NameLexemes())
+        Check(inside(ex.LexemeSpan(i)));
     // The compiled sequence gives the same outcome again, and the numeric evaluator the same
     // outcome as the token evaluator.
     double d1, d2, d3;
@@ -101,5 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Outcome(ex, d2) == sFirst);
     Check(Outcome(tokensOnly, d3) == sFirst);
     Check(d1 == d3 || (std::isnan(d1) && std::isnan(d3)));
+    // Names bound once read what the lookup reads, again after the bindings are made anew.
+    double d4;
+    Check(Outcome(bound, d4) == sFirst);
+    binder.InvalidateBindings();
+    Check(Outcome(bound, d4) == sFirst);
     return 0;
 }

@@ -8,28 +8,20 @@
 
 namespace ff {
 
-// "+", "-", "*", "/", "%" or "^" on two numbers: a TOpResult, with the result in dRes on
-// success. Faults of double arithmetic become result codes, so that no infinity or NaN ever
-// becomes a value.
-inline int NumericOp(TTokenID op, double l, double r, double& dRes)
+// "+", "-", "*", "%" or "^" of two numbers as double arithmetic gives it, and "/" for r other
+// than 0; the result may be an infinity or NaN.
+inline double RawNumericOp(TTokenID op, double l, double r)
 {
-    double d;
     switch (op) {
     case tkAdd:
-        d = l + r;
-        break;
+        return l + r;
     case tkSubtract:
-        d = l - r;
-        break;
+        return l - r;
     case tkMult:
-        d = l * r;
-        break;
+        return l * r;
     case tkDiv:
-        if (r == 0) return orDivideByZero;
-        d = l / r;
-        break;
+        return l / r;
     case tkMod: {
-        if (r == 0) return orDivideByZero;
         // On the absolute values, with the sign of the left operand: a - b * trunc(a / b) in
         // doubles, so that 1 % 0.1 is 0 as written rather than the 0.0999... that the exact
         // remainder of the stored doubles gives. From 2^53 on the quotient's whole part is no
@@ -37,17 +29,22 @@ inline int NumericOp(TTokenID op, double l, double r, double& dRes)
         const double a = std::fabs(l), b = std::fabs(r);
         const double q = std::trunc(a / b);
         const double m = q < 9007199254740992.0 ? a - b * q : std::fmod(a, b);
-        d = l < 0 ? -m : m;
-        break;
+        return l < 0 ? -m : m;
     }
-    case tkPow:
-        // A whole-number exponent works for a negative base; pow gives it exactly that way.
-        if (l == 0 && r < 0) return orDivideByZero;
-        d = std::pow(l, r);
-        break;
-    default:
-        return orNotHandled;
+    default: // tkPow: a whole-number exponent works for a negative base; pow gives it exactly.
+        return std::pow(l, r);
     }
+}
+
+// "+", "-", "*", "/", "%" or "^" on two numbers: a TOpResult, with the result in dRes on
+// success. Faults of double arithmetic become result codes, so that no infinity or NaN ever
+// becomes a value.
+inline int NumericOp(TTokenID op, double l, double r, double& dRes)
+{
+    if (op < tkAdd || op > tkMod) return orNotHandled;
+    if ((op == tkDiv || op == tkMod) && r == 0) return orDivideByZero;
+    if (op == tkPow && l == 0 && r < 0) return orDivideByZero;
+    const double d = RawNumericOp(op, l, r);
     if (!std::isfinite(d)) [[unlikely]]
         return std::isnan(d) ? orInvalidOperation : orOverflow;
     dRes = d;

@@ -2,6 +2,7 @@
 #include "expression/KELDExpression.h"
 
 #include "expression/Arithmetic.h"
+#include "expression/NumericChain.h"
 #include "expression/ValueTokens.h"
 
 #include <cmath>
@@ -21,6 +22,7 @@ void TKELDExpression::PrepareValues()
         FNum.resize(nNeed + 1);
         FIsBool.resize(nNeed + 1);
     }
+    FSlotsReady = true;
 }
 
 namespace {
@@ -75,13 +77,62 @@ bool TKELDExpression::FunctionOp(const TToken& ftk, TToken& ans, const TTokenSta
     return rec.Callback(ans, params, FFunctionError, rec.UserData);
 }
 
+[[gnu::always_inline]] inline bool TKELDExpression::RunShortForm(double& d)
+{
+    double v;
+    if (!ReadDigitsText(*FShort.Bound->DigitsText, v)) return false;
+    bool bBool = false;
+    if (FShort.Chain) {
+        const char* pError = nullptr;
+        if (RunChain(*FShort.Chain, v, pError) != orOK) return false; // the steps report it
+        bBool = FShort.Chain->Compare != tkNone;
+    }
+    ClearError();
+    if (bBool)
+        SetBoolValue(Answer, v != 0);
+    else
+        SetNumberValue(Answer, v);
+    d = v;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool TKELDExpression::ShortFormReady() const
+{
+    // Generations are unique to their binder, so a match also means the same binder.
+    return FShort.Bound && UseNumericFastPath && !FEvaluating && NameBinder &&
+           NameBinder->BindingGeneration() == FBoundGeneration;
+}
+
+[[gnu::always_inline]] inline bool TKELDExpression::StepsReady() const
+{
+    return FNumericReady && UseNumericFastPath && !FEvaluating &&
+           (NameBinder ? NameBinder->BindingGeneration() == FBoundGeneration : !FBoundBy);
+}
+
 bool TKELDExpression::Execute()
 {
     double d;
     return Calc(d);
 }
 
+// The evaluation without the checks and preparations that only the first evaluation after a
+// compilation or a change of bindings needs.
 bool TKELDExpression::Calc(double& d)
+{
+    d = 0;
+    if (ShortFormReady() && RunShortForm(d)) return true;
+    if (StepsReady()) {
+        FEvaluating = true;
+        ClearError();
+        const bool bOK = EvaluateNumeric(d);
+        FEvaluating = false;
+        if (!bOK) d = 0;
+        return bOK;
+    }
+    return CalcSteps(d);
+}
+
+[[gnu::noinline]] bool TKELDExpression::CalcSteps(double& d)
 {
     d = 0;
     // A callback that evaluates this same engine again would recompile or reuse the values
@@ -97,10 +148,68 @@ bool TKELDExpression::Calc(double& d)
     return bOK;
 }
 
+void TKELDExpression::BindNames()
+{
+    const size_t nCount = static_cast<size_t>(FStack.Count());
+    FBindings.assign(nCount, TNameBinding());
+    for (size_t i = 0; i < nCount; ++i)
+        if (FStack[i]->TypeID == tkVariable && !NameBinder->BindName(FStack[i]->Text, FBindings[i]))
+            FBindings[i] = TNameBinding();
+    for (TNumStep& s : FNumProgram)
+        if (s.Tok->TypeID == tkVariable) {
+            const TNameBinding& b = FBindings[static_cast<size_t>(s.Src)];
+            s.Bound = b.Read ? &b : nullptr;
+        }
+    if (FShort.Possible) {
+        const TNameBinding& b = FBindings[static_cast<size_t>(FShort.NameStep)];
+        FShort.Bound = b.Read && b.DigitsText ? &b : nullptr;
+    }
+    // Binding may itself bring the binder up to date, so its generation is read afterwards.
+    FBoundBy = NameBinder;
+    FBoundGeneration = NameBinder->BindingGeneration();
+}
+
+void TKELDExpression::UnbindNames()
+{
+    for (TNumStep& s : FNumProgram)
+        s.Bound = nullptr;
+    FShort.Bound = nullptr;
+    FBoundBy = nullptr;
+    FBoundGeneration = 0;
+}
+
+bool TKELDExpression::ReadName(int nStep, TToken& var)
+{
+    const TToken* tk = FStack[static_cast<size_t>(nStep)];
+    if (FBoundBy) {
+        const TNameBinding& b = FBindings[static_cast<size_t>(nStep)];
+        if (b.Read) {
+            double dv;
+            if (b.DigitsText && ReadDigitsText(*b.DigitsText, dv)) {
+                var.TypeID = tkNumber;
+                var.SetDblVal(dv);
+                return true;
+            }
+            return b.Read(b.Source, b.Selector, var);
+        }
+    }
+    return GetVariable(tk->Text, var);
+}
+
 bool TKELDExpression::Evaluate(double& d)
 {
     ClearError();
-    if (FSlots.size() <= static_cast<size_t>(FStack.Count())) PrepareValues();
+    if (!FSlotsReady) [[unlikely]] {
+        PrepareValues();
+        FNumericReady = FNumericOK;
+    }
+    if (NameBinder ? NameBinder->BindingGeneration() != FBoundGeneration : FBoundBy != nullptr)
+        [[unlikely]] {
+        if (NameBinder)
+            BindNames();
+        else
+            UnbindNames();
+    }
     if (UseNumericFastPath && FNumericOK) return EvaluateNumeric(d);
     return EvaluateFrom(0, 0, d);
 }
@@ -115,7 +224,8 @@ bool TKELDExpression::EvaluateFrom(int nFrom, int nTop, double& d)
         if (kind == tkNumber || kind == tkBool || kind == tkText) {
             SetLiteral(v[nTop++], *tk);
         } else if (kind == tkVariable) {
-            if (!GetVariable.Assigned()) {
+            const bool bBound = FBoundBy && FBindings[static_cast<size_t>(nStep)].Read;
+            if (!bBound && !GetVariable.Assigned()) {
                 SetError("Unknown Identifier: " + tk->Text);
                 bComplete = false;
                 break;
@@ -124,7 +234,7 @@ bool TKELDExpression::EvaluateFrom(int nFrom, int nTop, double& d)
             ResetValue(var);
             var.TypeID = tkVariable;
             var.Text = tk->Text;
-            if (!GetVariable(tk->Text, var)) {
+            if (!ReadName(nStep, var)) {
                 bComplete = false;
                 break;
             }

@@ -6,6 +6,8 @@
 #include "support/Numbers.h"
 #include "support/Text.h"
 
+#include <algorithm>
+
 namespace ff {
 
 namespace {
@@ -49,6 +51,8 @@ void TKELDExpression::SetExpression(std::string_view sEx)
 {
     FExpression.assign(sEx.data(), sEx.size());
     FCompiled = false;
+    FNumericReady = false;
+    FShort = TShortForm();
 }
 
 bool TKELDExpression::isDelim(char c) const
@@ -134,6 +138,12 @@ void TKELDExpression::SetError(std::string_view s)
     ErrorMsg.assign(s.data(), s.size());
 }
 
+void TKELDExpression::SetErrorAt(std::string_view s, int nLexeme)
+{
+    SetError(s);
+    ErrorSpan = LexemeSpan(nLexeme);
+}
+
 bool TKELDExpression::Compile()
 {
     FCompiled = false;
@@ -160,17 +170,31 @@ bool TKELDExpression::SplitLexemes(std::string_view sExpression)
     FNumProgram.clear();
     FNumVars.clear();
     FLexemes.Clear();
+    FSpans.clear();
     FStack.Clear();
     FAllTokens.clear();
     FLog.clear();
+    FBindings.clear();
+    FBoundBy = nullptr;
+    FBoundGeneration = 0;
+    FShort = TShortForm();
+    FSlotsReady = false;
+    FNumericReady = false;
+    ErrorSpan = TSpan();
 
     const std::string s = std::string(sExpression) + "   ";
     const size_t n = sExpression.size();
     std::string acc;
+    size_t nAccStart = 0; // where the accumulated lexeme began
     char cQuote = 0;
-    auto flush = [&] {
+    const auto push = [&](std::string_view sText, size_t nStart, size_t nEnd) {
+        FLexemes.Push(NewToken(sText, tkNone));
+        FSpans.push_back({static_cast<int>(nStart), static_cast<int>(nEnd - nStart)});
+    };
+    // i is where the character after the lexeme lies.
+    const auto flush = [&](size_t i) {
         if (!acc.empty()) {
-            FLexemes.Push(NewToken(acc, tkNone));
+            push(acc, nAccStart, i);
             acc.clear();
         }
     };
@@ -178,9 +202,10 @@ bool TKELDExpression::SplitLexemes(std::string_view sExpression)
     while (i < n) {
         const char c = s[i], d = s[i + 1];
         if (cQuote == 0 && (c == '\'' || c == '"')) {
-            flush();
+            flush(i);
             cQuote = c;
             acc = c;
+            nAccStart = i;
             i += 1;
         } else if (cQuote != 0) {
             if (c == '\\') {
@@ -191,38 +216,40 @@ bool TKELDExpression::SplitLexemes(std::string_view sExpression)
                 i += 1;
             } else {
                 acc += c;
-                flush();
+                flush(i + 1);
                 cQuote = 0;
                 i += 1;
             }
         } else if (isWhiteSpace(c) && acc.empty()) {
             i += 1;
         } else if (isDelim(c)) {
-            flush();
+            flush(i);
             if ((c == '<' && (d == '>' || d == '=')) || (c == '>' && d == '=') ||
                 (c == '=' && d == '=')) {
-                FLexemes.Push(NewToken(s.substr(i, 2), tkNone));
+                push(s.substr(i, 2), i, i + 2);
                 i += 2;
             } else if (c == ':' && d == '=') {
                 if (s[i + 2] == '=') {
-                    FLexemes.Push(NewToken(":==", tkNone));
+                    push(":==", i, i + 3);
                     i += 3;
                 } else {
-                    FLexemes.Push(NewToken(":=", tkNone));
+                    push(":=", i, i + 2);
                     i += 2;
                 }
             } else {
-                if (!isWhiteSpace(c)) FLexemes.Push(NewToken(std::string(1, c), tkNone));
+                if (!isWhiteSpace(c)) push(std::string_view(&s[i], 1), i, i + 1);
                 i += 1;
             }
         } else {
+            if (acc.empty()) nAccStart = i;
             acc += c;
             i += 1;
         }
     }
-    flush();
+    flush(std::min(i, n));
     if (cQuote != 0) {
         SetError("Mismatched Quotes");
+        ErrorSpan = {static_cast<int>(nAccStart), static_cast<int>(n - nAccStart)};
         return false;
     }
     return true;
@@ -258,7 +285,7 @@ bool TKELDExpression::IDLexemes()
 {
     TTokenID prevKind = tkNone;
     std::string prevText;
-    int nDepth = 0;
+    std::vector<int> openParens; // lexeme indexes of the "(" not yet closed
     const int nCount = FLexemes.Count();
     for (int i = 0; i < nCount; ++i) {
         TToken& tk = *FLexemes[i];
@@ -285,7 +312,7 @@ bool TKELDExpression::IDLexemes()
                 tk.Text = LowerCase(tk.Text);
                 tk.CallbackIndex = FindFunction(tk.Text);
                 if (tk.CallbackIndex < 0) {
-                    SetError("Unknown function " + tk.Text + "()");
+                    SetErrorAt("Unknown function " + tk.Text + "()", i);
                     return false;
                 }
             }
@@ -303,26 +330,28 @@ bool TKELDExpression::IDLexemes()
             break;
         }
         if (!CanFollow(prevKind, tk.TypeID)) {
-            SetError("invalid expression near " + prevText + " " + tk.Text);
+            SetErrorAt("invalid expression near " + prevText + " " + tk.Text, i);
             return false;
         }
         tk.Precedence = Precedence(tk.TypeID);
-        if (tk.TypeID == tkParenOpen) ++nDepth;
+        if (tk.TypeID == tkParenOpen) openParens.push_back(i);
         if (tk.TypeID == tkParenClose) {
             // A closing parenthesis without an open one would otherwise slip through when a
             // later one balances the count, as in 1) + (2.
-            if (--nDepth < 0) {
-                SetError("mismatched parenthesis");
+            if (openParens.empty()) {
+                SetErrorAt("mismatched parenthesis", i);
                 return false;
             }
+            openParens.pop_back();
             if (prevKind == tkParenOpen && (i < 2 || FLexemes[i - 2]->TypeID != tkFunction)) {
-                SetError("Bad Expression near " + prevText + " )");
+                SetErrorAt("Bad Expression near " + prevText + " )", i);
                 return false;
             }
         }
     }
-    if (nDepth != 0) {
-        SetError("mismatched parenthesis");
+    if (!openParens.empty()) {
+        // The innermost parenthesis left open is the one the next ")" would close.
+        SetErrorAt("mismatched parenthesis", openParens.back());
         return false;
     }
     return true;
@@ -335,6 +364,12 @@ bool TKELDExpression::BuildRPN()
     FCompiled = false;
     FNumericOK = false;
     FStack.Clear();
+    FShort = TShortForm();
+    FSlotsReady = false;
+    FNumericReady = false;
+    FBindings.clear();
+    FBoundBy = nullptr;
+    FBoundGeneration = 0;
     TTokenStack ops, counts;
     TTokenID prevKind = tkNone;
     const int nCount = FLexemes.Count();
@@ -343,7 +378,7 @@ bool TKELDExpression::BuildRPN()
         const TTokenID kind = tk->TypeID;
         if (i > 0) prevKind = FLexemes[i - 1]->TypeID;
         if (!CanFollow(prevKind, kind)) {
-            SetError("invalid expression near " + tk->Text);
+            SetErrorAt("invalid expression near " + tk->Text, i);
             return false;
         }
         if (kind != tkParenClose && !counts.Empty() && counts.Peek()->TypeID == tkParenOpen) {
@@ -384,19 +419,21 @@ bool TKELDExpression::BuildRPN()
                 if (!counts.Empty() && counts.Peek()->TypeID == tkFunction) {
                     TToken* f = counts.Pop();
                     f->ParamCount = nArgs;
+                    // The function's name is where the author looks for a wrong call.
+                    const int nAt = LexemeIndexOf(f);
                     if (f->CallbackIndex < 0 ||
                         f->CallbackIndex >= static_cast<int>(FFunctionList.size())) {
-                        SetError("Unknown function " + f->Text + "()");
+                        SetErrorAt("Unknown function " + f->Text + "()", nAt);
                         return false;
                     }
                     const TECFunctionRec& rec =
                         FFunctionList[static_cast<size_t>(f->CallbackIndex)];
                     if (rec.MinParams > 0 && nArgs < rec.MinParams) {
-                        SetError("too few parameters for function " + f->Text);
+                        SetErrorAt("too few parameters for function " + f->Text, nAt);
                         return false;
                     }
                     if (rec.MaxParams > 0 && nArgs > rec.MaxParams) {
-                        SetError("too many parameters for function " + f->Text);
+                        SetErrorAt("too many parameters for function " + f->Text, nAt);
                         return false;
                     }
                 }
@@ -433,6 +470,28 @@ int TKELDExpression::FindFunction(std::string_view sFunctionName) const
     for (size_t i = 0; i < FFunctionList.size(); ++i)
         if (FFunctionList[i].Name == sLower) return static_cast<int>(i);
     return -1;
+}
+
+int TKELDExpression::LexemeIndexOf(const TToken* tk) const
+{
+    for (int i = 0; i < FLexemes.Count(); ++i)
+        if (FLexemes[static_cast<size_t>(i)] == tk) return i;
+    return -1;
+}
+
+std::vector<int> TKELDExpression::NameLexemes() const
+{
+    std::vector<int> names;
+    const int nCount = FLexemes.Count();
+    for (int i = 0; i < nCount; ++i) {
+        const TToken& tk = *FLexemes[static_cast<size_t>(i)];
+        // Classified lexemes keep their kind; the rest are classified as the compiler would.
+        TTokenID kind = tk.TypeID != tkNone ? tk.TypeID : IDLexeme(tk);
+        if (kind == tkVariable && i + 1 < nCount && FLexemes[static_cast<size_t>(i + 1)]->Text == "(")
+            kind = tkFunction;
+        if (kind == tkVariable) names.push_back(i);
+    }
+    return names;
 }
 
 std::string TKELDExpression::ReportLexemes() const

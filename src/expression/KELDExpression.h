@@ -3,6 +3,7 @@
 // names resolved through the owner's variable callback.
 #pragma once
 
+#include "expression/NameBinding.h"
 #include "expression/Tokens.h"
 
 #include <cstdint>
@@ -102,14 +103,31 @@ public:
     void SetError(std::string_view s);
     void ClearError()
     {
-        ErrorMsg.clear();
-        isError = false;
+        // Evaluations clear the error state every time; when it is clear already, reading it
+        // is cheaper than writing it.
+        if (isError) isError = false;
+        if (!ErrorMsg.empty()) ErrorMsg.clear();
     }
 
     // Debugging aids: one line "text (kind)" per lexeme; the compiled texts, each followed by a
     // blank, then a line break.
     std::string ReportLexemes() const;
     std::string ReportRPN() const;
+
+    // Where lexeme i of the last compilation stands in the source text, in bytes.
+    struct TSpan
+    {
+        int Start = -1;
+        int Length = 0;
+    };
+    TSpan LexemeSpan(int i) const
+    {
+        return i >= 0 && i < static_cast<int>(FSpans.size()) ? FSpans[static_cast<size_t>(i)]
+                                                             : TSpan();
+    }
+    // The lexemes of the last compilation that are names of variables (not of functions), in
+    // source order; after a failed compilation also those the failure left unclassified.
+    std::vector<int> NameLexemes() const;
 
     const TTokenStack& Lexemes() const { return FLexemes; }
     const TTokenStack& Stack() const { return FStack; }
@@ -120,10 +138,19 @@ public:
 
     bool isError = false;
     std::string ErrorMsg;
+    // The part of the source the last failed compilation points at (its Start -1 when the
+    // message has no place, and after a successful compilation).
+    TSpan ErrorSpan;
     TECGetSetVariable GetVariable;
+    // When set, the sequence's names are bound through it once and read through their
+    // bindings; names it leaves unbound go to GetVariable. Bindings are made again whenever the
+    // binder's generation changes or another binder is set. The binder must outlive every
+    // evaluation made with it set; the field update sets its sheet's (SourceNames.h).
+    TNameBinder* NameBinder = nullptr;
     TECGetSetVariable SetVariable;
-    // The value of the last successful evaluation. Its kind and value are the result; its
-    // TypeID and Text mean something only after an assignment.
+    // The value of the last successful evaluation: its data type and the value field it names.
+    // After an assignment its TypeID is tkVariable and Text the assigned name; its other fields
+    // have no meaning.
     TToken Answer;
 
     // Sequences made only of numbers, booleans, names, operators other than ":=" and the
@@ -133,30 +160,90 @@ public:
     bool UseNumericFastPath = true;
 
 private:
+    void SetErrorAt(std::string_view s, int nLexeme);
+    int LexemeIndexOf(const TToken* tk) const;
+    void BindNames();
+    void UnbindNames();
+    // A fresh variable token var for the name at position nStep of the sequence, filled
+    // through its binding or GetVariable; false when the name has no value.
+    bool ReadName(int nStep, TToken& var);
     bool Evaluate(double& d);
     bool EvaluateFrom(int nFrom, int nTop, double& d);
     bool EvaluateNumeric(double& d);
+    bool ShortFormReady() const;
+    bool StepsReady() const;
+    bool RunShortForm(double& d);
+    bool CalcSteps(double& d);
     template <bool Checked> bool RunNumericSteps(double& d);
+    struct TNumStep;
+    // The value of the name of a numeric step, read through its binding or GetVariable: 0 with
+    // a number or a boolean in dv, 1 when it is a text or no value (left in FNumVars), -1 when
+    // it failed (the error recorded).
+    [[gnu::noinline]] int ReadNumericName(const TNumStep& s, double& dv, unsigned char& bBool);
     void BuildNumericProgram();
+    void MergeChains();
     void PrepareValues();
 
     // One step of the numeric evaluator. A number followed by an operator or two numbers
-    // followed by "if" share one step, so that most sources take only a few steps.
+    // followed by "if" share one step, and so do a name (or a value) and the operations with
+    // number literals that follow it, so that most sources take only a few steps.
     struct TNumStep
     {
         std::uint8_t Op;    // TNumOp of KELDNumericEvaluator.cpp
         std::uint8_t Bools; // constants: bit 0 set when Num is a boolean, bit 1 for Num2
         std::int32_t N;     // argument count, or the name's index in FNumVars
-        std::int32_t Src;   // index of the step's (last) token in FStack
+        std::int32_t Src;   // index of the step's (last) token in FStack; a name's own index
+        std::int32_t Chain; // index in FNumChains of the operations after the name or value
         double Num;
         double Num2;
         const TToken* Tok; // the operator, function or name of the step
+        const TNameBinding* Bound = nullptr; // a name's binding, when it has one
+    };
+
+    // Operations on one value in a row, as in round((Str - 10) / 2 - 0.5) or Lvl > 5: "+", "-",
+    // "*" and "/" with finite number literals ("/" not by 0), and after the first of those
+    // round, floor, ceil or abs of one argument; then perhaps one comparison with a number
+    // literal. A result that is no finite number stays so through such operations, so the
+    // chain is checked once at its end.
+    static constexpr int kMaxChain = 8;
+    enum TChainOp : std::uint8_t { coAdd, coSubtract, coMult, coDiv, coRound, coFloor, coCeil, coAbs };
+    struct TNumChain
+    {
+        int Count = 0;
+        TChainOp Ops[kMaxChain] = {};
+        double K[kMaxChain] = {};  // the literal of each arithmetic operation
+        TTokenID Compare = tkNone; // a comparison after them, or tkNone
+        double CompareK = 0;
+        const TToken* FirstOp = nullptr; // the first operator token, for messages
+    };
+    // The chain applied to the number v: a TOpResult with the result in v (1 or 0 after a
+    // comparison), or kChainFunctionFault with the function's message in pError. On failure
+    // the outcome is the one the operations one by one give.
+    static constexpr int kChainFunctionFault = -2;
+    static int RunChain(const TNumChain& c, double& v, const char*& pError);
+    static int ChainFault(const TNumChain& c, double v, const char*& pError);
+    static bool ChainFunction(TChainOp op, double& r);
+
+    // A sequence that is one name, with or without a chain after it (Str + 2, Lvl > 5), runs
+    // without the step loop while the name's text is plain digits.
+    struct TShortForm
+    {
+        bool Possible = false;
+        int NameStep = 0;                    // the name's position in FStack
+        const TNumChain* Chain = nullptr;    // null: the name alone
+        const TNameBinding* Bound = nullptr; // set while bound with a digits shortcut
     };
 
     std::string FExpression;
     std::vector<std::unique_ptr<TToken>> FAllTokens; // tokens of the current compilation
     TTokenStack FLexemes;
+    std::vector<TSpan> FSpans; // one per lexeme
     TTokenStack FStack;
+    // One binding per position of FStack (used at the names only), made by FBoundBy at its
+    // generation FBoundGeneration.
+    std::vector<TNameBinding> FBindings;
+    const TNameBinder* FBoundBy = nullptr;
+    std::uint64_t FBoundGeneration = 0;
     std::vector<std::string> FLog;
     std::vector<TECFunctionRec> FFunctionList;
     bool FCompiled = false;
@@ -165,8 +252,12 @@ private:
     // answer under construction, reused by every evaluation, so that evaluating a numeric
     // expression does not touch the heap once it has grown to its size.
     std::vector<TToken> FSlots;
+    bool FSlotsReady = false; // FSlots and the numeric stack fit the sequence
+    bool FNumericReady = false; // compiled, numeric program built, FSlotsReady
     TTokenStack FArgs;
     std::vector<TNumStep> FNumProgram;
+    std::vector<TNumChain> FNumChains;
+    TShortForm FShort;
     bool FNumericOK = false;
     bool FNumChecked = true;  // the numeric steps must count the values on the stack
     std::vector<double> FNum; // the numeric evaluator's stack

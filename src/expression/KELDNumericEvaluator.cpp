@@ -6,6 +6,7 @@
 
 #include "expression/Arithmetic.h"
 #include "expression/BuiltinFunctions.h"
+#include "expression/NumericChain.h"
 #include "expression/ValueTokens.h"
 
 #include <cmath>
@@ -58,6 +59,8 @@ enum TNumOp : std::uint8_t {
     noMin,
     noRound, // round with one argument
     noNumericFn,
+    noChain,    // a chain of operations on the value below
+    noVarChain, // a name and the chain of operations on its value
 };
 
 constexpr int kStackShort = -1; // not enough values for the operator: its own message
@@ -219,6 +222,7 @@ inline bool SameBytes(const std::string& a, const std::string& b)
 void TKELDExpression::BuildNumericProgram()
 {
     FNumProgram.clear();
+    FNumChains.clear();
     FNumVars.clear();
     FNumericOK = false;
     const int nCount = FStack.Count();
@@ -248,7 +252,7 @@ void TKELDExpression::BuildNumericProgram()
     };
     for (int i = 0; i < nCount; ++i) {
         const TToken* tk = FStack[static_cast<size_t>(i)];
-        TNumStep s{0, 0, 0, i, 0, 0, tk};
+        TNumStep s{0, 0, 0, i, -1, 0, 0, tk};
         const TToken* next = i + 1 < nCount ? FStack[static_cast<size_t>(i + 1)] : nullptr;
         const TToken* after = i + 2 < nCount ? FStack[static_cast<size_t>(i + 2)] : nullptr;
         if (IsLiteral(tk) && next && IsLiteral(next) && after && functionOp(after) == noIf &&
@@ -323,6 +327,7 @@ void TKELDExpression::BuildNumericProgram()
         }
         FNumProgram.push_back(s);
     }
+    MergeChains();
     // Unless a "not" can take a value away, the depth of the stack at every step is known now;
     // when no step can then run short of values, the evaluation need not count them.
     FNumChecked = false;
@@ -333,6 +338,7 @@ void TKELDExpression::BuildNumericProgram()
         case noNumber:
         case noBool:
         case noVariable:
+        case noVarChain:
             nLeft = 1;
             break;
         case noNot:
@@ -342,6 +348,7 @@ void TKELDExpression::BuildNumericProgram()
         case noPos:
         case noIfKK:
         case noRound:
+        case noChain:
             nNeed = 1;
             break;
         case noIf:
@@ -360,6 +367,137 @@ void TKELDExpression::BuildNumericProgram()
         nDepth += nLeft - nNeed;
     }
     FNumericOK = true;
+    if (FNumProgram.size() == 1 &&
+        (FNumProgram[0].Op == noVariable || FNumProgram[0].Op == noVarChain)) {
+        FShort.Possible = true;
+        FShort.NameStep = FNumProgram[0].Src;
+        FShort.Chain = FNumProgram[0].Op == noVarChain
+                           ? &FNumChains[static_cast<size_t>(FNumProgram[0].Chain)]
+                           : nullptr;
+    }
+}
+
+int TKELDExpression::ChainFault(const TNumChain& c, double v, const char*& pError)
+{
+    static constexpr TTokenID kArith[] = {tkAdd, tkSubtract, tkMult, tkDiv};
+    static constexpr int kFunction[] = {bfRound, bfFloor, bfCeil, bfAbs};
+    for (int i = 0; i < c.Count; ++i) {
+        if (c.Ops[i] <= coDiv) {
+            const int nCode = NumericOp(kArith[c.Ops[i]], v, c.K[i], v);
+            if (nCode != orOK) return nCode;
+        } else if (!NumericBuiltin(kFunction[c.Ops[i] - coRound], &v, 1, v, pError)) {
+            return kChainFunctionFault;
+        }
+    }
+    return orInvalidOperation; // not reached: a fault shows in one of the operations
+}
+
+void TKELDExpression::MergeChains()
+{
+    const auto arith = [](const TNumStep& s) -> int {
+        if (!std::isfinite(s.Num)) return -1;
+        switch (s.Op) {
+        case noAddK:
+            return coAdd;
+        case noSubtractK:
+            return coSubtract;
+        case noMultK:
+            return coMult;
+        case noDivK:
+            return s.Num != 0 ? coDiv : -1; // left to the step that reports it
+        default:
+            return -1;
+        }
+    };
+    const auto function = [](const TNumStep& s) -> int {
+        if (s.Op == noRound) return coRound;
+        if (s.Op != noNumericFn || s.N != 1) return -1;
+        switch (s.Tok->CallbackIndex) {
+        case bfFloor:
+            return coFloor;
+        case bfCeil:
+            return coCeil;
+        case bfAbs:
+            return coAbs;
+        default:
+            return -1;
+        }
+    };
+    const auto compare = [](const TNumStep& s) { return s.Op >= noEqK && s.Op <= noGTEK; };
+    std::vector<TNumStep> merged;
+    merged.reserve(FNumProgram.size());
+    for (size_t i = 0; i < FNumProgram.size();) {
+        const TNumStep& s = FNumProgram[i];
+        const bool bName = s.Op == noVariable;
+        const size_t nFirst = bName ? i + 1 : i;
+        size_t j = nFirst;
+        TNumChain c;
+        // A function comes after an arithmetic operation, which has checked the value.
+        for (; j < FNumProgram.size() && c.Count < kMaxChain; ++j) {
+            int nOp = arith(FNumProgram[j]);
+            if (nOp < 0 && c.Count > 0) nOp = function(FNumProgram[j]);
+            if (nOp < 0) break;
+            c.Ops[c.Count] = static_cast<TChainOp>(nOp);
+            c.K[c.Count] = FNumProgram[j].Num;
+            ++c.Count;
+        }
+        if (j < FNumProgram.size() && compare(FNumProgram[j])) {
+            c.Compare = FNumProgram[j].Tok->TypeID;
+            c.CompareK = FNumProgram[j].Num;
+            ++j;
+        }
+        // A lone operation after a value gains nothing from a chain.
+        if (j - nFirst < (bName ? 1u : 2u)) {
+            merged.push_back(s);
+            ++i;
+            continue;
+        }
+        c.FirstOp = FNumProgram[nFirst].Tok;
+        TNumStep m = s;
+        m.Op = bName ? noVarChain : noChain;
+        m.Chain = static_cast<std::int32_t>(FNumChains.size());
+        if (!bName) m.Tok = c.FirstOp;
+        FNumChains.push_back(c);
+        merged.push_back(m);
+        i = j;
+    }
+    FNumProgram.swap(merged);
+}
+
+int TKELDExpression::ReadNumericName(const TNumStep& s, double& dv, unsigned char& bBool)
+{
+    const TNameBinding* b = s.Bound;
+    if (!b && !GetVariable.Assigned()) {
+        SetError("Unknown Identifier: " + s.Tok->Text);
+        return -1;
+    }
+    // A fresh variable token.
+    TToken& var = FNumVars[static_cast<size_t>(s.N)];
+    const std::string& sName = s.Tok->Text;
+    var.FDblVal = 0;
+    var.FBoolVal = false;
+    if (!var.FTextVal.empty()) var.FTextVal.clear();
+    var.TypeID = tkVariable;
+    var.DataType = dtUndef;
+    var.Precedence = 0;
+    var.ParamCount = 0;
+    var.CallbackIndex = -1;
+    if (!SameBytes(var.Text, sName)) var.Text = sName;
+    if (!(b ? b->Read(b->Source, b->Selector, var) : GetVariable(sName, var))) {
+        SetError("Invalid Expression");
+        return -1;
+    }
+    if (var.DataType == dtNumber) {
+        dv = var.FDblVal;
+        bBool = 0;
+        return 0;
+    }
+    if (var.DataType == dtBool) {
+        dv = var.FBoolVal ? 1 : 0;
+        bBool = 1;
+        return 0;
+    }
+    return 1;
 }
 
 bool TKELDExpression::EvaluateNumeric(double& d)
@@ -369,6 +507,17 @@ bool TKELDExpression::EvaluateNumeric(double& d)
 
 template <bool Checked> bool TKELDExpression::RunNumericSteps(double& d)
 {
+    // The step's chain on the value on top, which must be a number, as the operations one by
+    // one would require.
+    const char* pFunctionError = nullptr;
+    const auto ChainOnTopImpl = [this, &pFunctionError](TNumStack& st, const TNumStep& s) -> int {
+        if (Checked && st.nTop < 1) return kStackShort;
+        if (st.topBool) return orInvalidTypecast;
+        const TNumChain& c = FNumChains[static_cast<size_t>(s.Chain)];
+        const int nCode = RunChain(c, st.top, pFunctionError);
+        if (nCode == orOK && c.Compare != tkNone) st.topBool = 1;
+        return nCode;
+    };
     TNumStack st{FNum.data() + 1, FIsBool.data() + 1};
     int nCode = orOK;
     const TNumStep* const pEnd = FNumProgram.data() + FNumProgram.size();
@@ -379,48 +528,37 @@ template <bool Checked> bool TKELDExpression::RunNumericSteps(double& d)
         case noBool:
             st.Push(s.Num, s.Bools);
             break;
-        case noVariable: {
-            if (!GetVariable.Assigned()) {
-                SetError("Unknown Identifier: " + s.Tok->Text);
-                return false;
+        case noVariable:
+        case noVarChain: {
+            const TNameBinding* b = s.Bound;
+            double dv;
+            unsigned char bBool = 0;
+            if (!(b && b->DigitsText && ReadDigitsText(*b->DigitsText, dv))) [[unlikely]] {
+                const int nRead = ReadNumericName(s, dv, bBool);
+                if (nRead < 0) return false;
+                if (nRead > 0) {
+                    // A text or no value: the token evaluator goes on from the next token.
+                    st.Spill();
+                    for (int i = 0; i < st.nTop; ++i) {
+                        TToken& t = FSlots[static_cast<size_t>(i)];
+                        ResetValue(t);
+                        if (st.isBool[i])
+                            t.SetBoolVal(st.num[i] != 0);
+                        else
+                            t.SetDblVal(st.num[i]);
+                    }
+                    MoveValue(FSlots[static_cast<size_t>(st.nTop)],
+                              FNumVars[static_cast<size_t>(s.N)]);
+                    return EvaluateFrom(s.Src + 1, st.nTop + 1, d);
+                }
             }
-            // A fresh variable token.
-            TToken& var = FNumVars[static_cast<size_t>(s.N)];
-            const std::string& sName = s.Tok->Text;
-            var.FDblVal = 0;
-            var.FBoolVal = false;
-            if (!var.FTextVal.empty()) var.FTextVal.clear();
-            var.TypeID = tkVariable;
-            var.DataType = dtUndef;
-            var.Precedence = 0;
-            var.ParamCount = 0;
-            var.CallbackIndex = -1;
-            if (!SameBytes(var.Text, sName)) var.Text = sName;
-            if (!GetVariable(sName, var)) {
-                SetError("Invalid Expression");
-                return false;
-            }
-            if (var.DataType == dtNumber) {
-                st.Push(var.FDblVal, 0);
-                break;
-            }
-            if (var.DataType == dtBool) {
-                st.Push(var.FBoolVal ? 1 : 0, 1);
-                break;
-            }
-            // A text or no value: the token evaluator goes on from the next token.
-            st.Spill();
-            for (int i = 0; i < st.nTop; ++i) {
-                TToken& t = FSlots[static_cast<size_t>(i)];
-                ResetValue(t);
-                if (st.isBool[i])
-                    t.SetBoolVal(st.num[i] != 0);
-                else
-                    t.SetDblVal(st.num[i]);
-            }
-            MoveValue(FSlots[static_cast<size_t>(st.nTop)], var);
-            return EvaluateFrom(s.Src + 1, st.nTop + 1, d);
+            st.Push(dv, bBool);
+            if (s.Op == noVariable) break;
         }
+            [[fallthrough]];
+        case noChain:
+            nCode = ChainOnTopImpl(st, s);
+            break;
         case noNeg:
         case noPos:
             if (Checked && st.nTop < 1) {
@@ -609,6 +747,8 @@ template <bool Checked> bool TKELDExpression::RunNumericSteps(double& d)
         if (nCode != orOK) {
             if (nCode == kStackShort)
                 SetError("Incorrect number of parameters for " + s.Tok->Text);
+            else if (nCode == kChainFunctionFault)
+                SetError(pFunctionError ? pFunctionError : "Invalid Expression");
             else
                 SetError(OpResultText(nCode));
             return false;
@@ -625,11 +765,10 @@ template <bool Checked> bool TKELDExpression::RunNumericSteps(double& d)
         SetError(OpResultText(std::isnan(dVal) ? orInvalidOperation : orOverflow));
         return false;
     }
-    ResetValue(Answer);
     if (bBool)
-        Answer.SetBoolVal(dVal != 0);
+        SetBoolValue(Answer, dVal != 0);
     else
-        Answer.SetDblVal(dVal);
+        SetNumberValue(Answer, dVal);
     d = dVal;
     return true;
 }

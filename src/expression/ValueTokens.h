@@ -19,6 +19,22 @@ inline void ResetValue(TToken& v)
     if (!v.Text.empty()) v.Text.clear();
 }
 
+// Makes v a number (or boolean) value: kind tkNone, the data type and its value field. The
+// other fields keep what they held, which the data type leaves without meaning, so that an
+// engine answering over and over writes three fields instead of nine.
+inline void SetNumberValue(TToken& v, double d)
+{
+    v.TypeID = tkNone;
+    v.DataType = dtNumber;
+    v.FDblVal = d;
+}
+inline void SetBoolValue(TToken& v, bool b)
+{
+    v.TypeID = tkNone;
+    v.DataType = dtBool;
+    v.FBoolVal = b;
+}
+
 // Moves a function's answer down onto the slot of its first argument.
 inline void MoveValue(TToken& dst, TToken& src)
 {
@@ -37,6 +53,29 @@ inline void MoveValue(TToken& dst, TToken& src)
         dst.Text.swap(src.Text);
     else if (!dst.Text.empty())
         dst.Text.clear();
+}
+
+// A text of 1 to 9 decimal digits as its number: the shortcut of a bound name's DigitsText.
+// Field values of one or two digits are the common case, so those go without a loop.
+inline bool ReadDigitsText(const std::string& s, double& d)
+{
+    const size_t n = s.size();
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    if (n == 2) {
+        const unsigned a = p[0] - 48u, b = p[1] - 48u;
+        if ((a > 9) | (b > 9)) return false;
+        d = a * 10 + b;
+        return true;
+    }
+    if (n - 1 >= 9) return false; // empty or too long for the shortcut
+    unsigned v = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned c = p[i] - 48u;
+        if (c > 9) return false;
+        v = v * 10 + c;
+    }
+    d = v;
+    return true;
 }
 
 } // namespace ff

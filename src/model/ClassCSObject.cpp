@@ -33,14 +33,14 @@ bool LookupFunction(TToken& ans, const TTokenStack& params, std::string& /*sErro
     return true;
 }
 
+} // namespace
+
 std::unique_ptr<TKELDExpression> NewFieldExpression()
 {
     auto e = std::make_unique<TKELDExpression>();
     e->AddFunction("lookup", LookupFunction, 3, 3);
     return e;
 }
-
-} // namespace
 
 double SnapValue(double c, double g)
 {

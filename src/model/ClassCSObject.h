@@ -25,6 +25,9 @@ extern TColor CSSelectedHandleColor; // handles of a selected, unlocked object, 
 extern TColor CSLockedHandleColor;   // handles of a selected, locked object, 0x808080
 
 // The record that steers every draw call.
+// A field's engine: the built-in functions and the data store function lookup.
+std::unique_ptr<TKELDExpression> NewFieldExpression();
+
 struct TCSDrawParams
 {
     double Scale = 0; // read by no drawing routine

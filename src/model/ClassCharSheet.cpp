@@ -6,6 +6,7 @@
 #include "model/ClassCSImage.h"
 #include "model/ClassCSShapes.h"
 #include "model/ClassCSText.h"
+#include "model/sources/SourceNames.h"
 #include "persistence/ClassCSDataStore.h"
 #include "scripting/host/ScriptHostFactory.h"
 #include "scripting/host/ScriptRunner.h"
@@ -44,7 +45,7 @@ void TCharacterSheetPage::Clear()
 
 // ---- life cycle ----
 
-TCharacterSheet::TCharacterSheet()
+TCharacterSheet::TCharacterSheet() : FNameBinder(std::make_unique<TSheetNameBinder>(*this))
 {
     Pages.push_back(std::make_unique<TCharacterSheetPage>());
 }
@@ -370,10 +371,13 @@ std::uint64_t NameHash(std::string_view s)
 void TCharacterSheet::FieldNamesChanged() const
 {
     FFieldIndexBuilt = false;
+    FNameBinder->InvalidateBindings();
 }
 
 void TCharacterSheet::RebuildFieldIndex() const
 {
+    // Whatever made the index stale may have changed what a bound name reads.
+    FNameBinder->InvalidateBindings();
     FFieldIndex.clear();
     std::int32_t nSeq = 0;
     for (size_t p = 0; p < Pages.size(); ++p) {

@@ -23,6 +23,7 @@ class TAppStreamWriter;
 class TBitmap;
 class TScriptEngineState;
 class TScriptSession;
+class TSheetNameBinder;
 class TToken;
 
 // The sheet the script functions and the expression function lookup work on.
@@ -153,6 +154,9 @@ public:
     // or removed from its pages directly are noticed. Code that renames objects already on a
     // page, or swaps objects in place, without the sheet's own operations calls this.
     void FieldNamesChanged() const;
+    // Binds the names of native sources to fields once; the field update installs it in every
+    // engine. Its bindings are invalidated with the field index.
+    TSheetNameBinder& NameBinder() const { return *FNameBinder; }
 
     // Lists.
     int FindList(std::string_view s) const;
@@ -319,6 +323,7 @@ private:
     mutable std::vector<std::size_t> FFieldIndexShape;
     bool FieldIndexShapeChanged() const;
     mutable bool FFieldIndexBuilt = false;
+    std::unique_ptr<TSheetNameBinder> FNameBinder;
 };
 
 } // namespace ff

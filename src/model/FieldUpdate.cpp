@@ -4,6 +4,7 @@
 
 #include "expression/KELDExpression.h"
 #include "model/ClassCharSheet.h"
+#include "model/sources/SourceNames.h"
 #include "scripting/host/ScriptDebugLog.h"
 #include "scripting/host/ScriptHostFactory.h"
 #include "scripting/host/ScriptLimits.h"
@@ -192,9 +193,13 @@ void TCharacterSheet::UpdateFields()
     const std::vector<TCSObject*> objs = AllObjects();
     auto host = PrepareHost(*this, objs, Script, true);
     const auto lookup = TECGetSetVariable::Bind<&TCharacterSheet::GetExpressionVar>(this);
+    // Names are bound to their fields once and read directly; the lookup is the fallback.
+    TSheetNameBinder& binder = NameBinder();
+    binder.NoticeObjects(objs);
     std::vector<std::string> codes;
     for (TCSObject* o : objs) {
         o->Expression->GetVariable = lookup;
+        o->Expression->NameBinder = &binder;
         if (!o->FFieldSource.empty() && o->FTypeID != CS_BUTTON && o->isJSSource())
             codes.push_back(ScriptCodeOf(*o));
     }
@@ -248,6 +253,7 @@ void TCharacterSheet::UpdateFields()
             // A script may have replaced the engine (FieldSource); it needs the lookup too.
             TKELDExpression& e = *o->Expression;
             e.GetVariable = lookup;
+            e.NameBinder = &binder;
             if (e.Execute()) {
                 ++nEvals;
                 std::string s = e.Answer.AsText();
@@ -368,29 +374,10 @@ void TCharacterSheet::UpdateFields2()
 
 bool TCharacterSheet::GetExpressionVar(const std::string& sIdentifier, TToken& tVal)
 {
-    const size_t nDot = sIdentifier.find('.');
-    const std::string_view sId = sIdentifier;
-    const std::string_view sName = nDot == std::string::npos ? sId : sId.substr(0, nDot);
-    const std::string sSelector =
-        nDot == std::string::npos ? std::string() : LowerCase(sId.substr(nDot + 1));
-    const TCSObject* o = GetField(sName);
+    const TFieldNameRef ref = SplitFieldName(sIdentifier);
+    const TCSObject* o = GetField(ref.Field);
     if (!o) return false;
-    std::string sValue;
-    if (sSelector.empty())
-        sValue = o->FisNumeric && !IsIntegerText(o->FText) ? std::string("0") : o->FText;
-    else if (sSelector == "text")
-        sValue = o->FText;
-    else if (sSelector == "value")
-        sValue = NumberToText(o->GetValue());
-    // Hexadecimal integer texts ("$1F", "0x10") count as their number.
-    std::int32_t n = 0;
-    if (TryTextToInteger(sValue, n)) {
-        tVal.TypeID = tkNumber;
-        tVal.SetDblVal(n);
-    } else {
-        tVal.TypeID = tkText;
-        tVal.SetTextVal(sValue);
-    }
+    ReadFieldValue(*o, ref.Part, tVal);
     return true;
 }
 

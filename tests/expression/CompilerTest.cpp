@@ -213,6 +213,58 @@ TEST(CompileTest, ReportsTheFirstFault)
     }
 }
 
+// The span a failed compilation points at, drawn as carets under the source.
+TEST(CompileTest, ErrorSpanPointsAtTheFault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"round((Str - 10) / 2", "     ^"}, // the parenthesis left open
+        {"(1 + (2) * 3", "^"},
+        {"1)+(2", " ^"},
+        {"a & b", "  ^"},
+        {"1 2", "  ^"},
+        {"foo(1) + 2", "^^^"},
+        {"2 * max()", "    ^^^"},
+        {"sqrt(1, 2)", "^^^^"},
+        {"1 + ()", "     ^"},
+        {"Str + 'abc", "      ^^^^"},
+        {"x :== 1 2", "        ^"},
+    };
+    TKELDExpression ex;
+    for (const auto& [sSource, sCarets] : cases) {
+        ex.SetExpression(sSource);
+        ASSERT_FALSE(ex.Compile()) << sSource;
+        const std::string sMarks(sCarets);
+        const int nStart = static_cast<int>(sMarks.find('^'));
+        EXPECT_EQ(ex.ErrorSpan.Start, nStart) << sSource << ": " << ex.ErrorMsg;
+        EXPECT_EQ(ex.ErrorSpan.Length, static_cast<int>(sMarks.size()) - nStart) << sSource;
+    }
+    ex.SetExpression("1 + 2");
+    ASSERT_TRUE(ex.Compile());
+    EXPECT_EQ(ex.ErrorSpan.Start, -1); // a success leaves no place behind
+}
+
+TEST(CompileTest, NameLexemesAreTheVariablesInSourceOrder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"max(Str, Dex.value) + lookup('t', Key, 'c')", "Str|Dex.value|Key"},
+        {"if(Lvl > 5, 3, 2)", "Lvl"},
+        {"'Str' + 2", ""},
+        {"round((Str - 10) / 2", "Str"}, // also after a failed compilation
+        {"Str & Dex", "Str|&|Dex"},      // what the classifier would take for names
+    };
+    TKELDExpression ex;
+    for (const auto& [sSource, sExpected] : cases) {
+        ex.SetExpression(sSource);
+        ex.Compile();
+        std::string s;
+        for (int i : ex.NameLexemes()) {
+            const TKELDExpression::TSpan sp = ex.LexemeSpan(i);
+            s += (s.empty() ? "" : "|") + std::string(sSource).substr(sp.Start, sp.Length);
+        }
+        EXPECT_EQ(s, sExpected) << sSource;
+    }
+}
+
 TEST(CompileTest, SuccessClearsAnEarlierError)
 {
     TKELDExpression ex;

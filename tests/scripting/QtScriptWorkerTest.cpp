@@ -213,5 +213,27 @@ TEST_F(ScriptWorkerTest, SyntaxChecksRunNothing)
     EXPECT_EQ(sheet.GetField("Out")->FText, "untouched");
 }
 
+// The source checker with the worker's syntax check: a sheet's every problem, native and
+// script, with the line of the script's, and nothing run.
+TEST_F(ScriptWorkerTest, SheetSourceCheckUsesTheWorkersSyntaxCheck)
+{
+    sheet.Script = "function f() {\n  Out.Text = 'ran';\n  return 1 +;\n}";
+    Add("Str", "", "14");
+    Add("Out", "", "untouched");
+    Add("Mod", "js:Str.Value +* 2");
+    Add("Ok", "js:f(); Out.Text = 'ran'");
+    Add("Bad", "round((Strength - 10) / 2");
+    std::string s;
+    for (const TSheetSourceProblem& p : CheckSheetSources(sheet, WorkerSyntaxChecker(sheet)))
+        s += p.FieldName + " " + std::to_string(p.Problem.Line) + " " +
+             std::to_string(p.Problem.Start) + ": " +
+             (p.Problem.Kind == TSourceProblemKind::Script ? "script" : p.Problem.Message) + "\n";
+    EXPECT_EQ(s, "Bad 0 5: mismatched parenthesis\n"
+                 "Bad 0 7: no field named Strength\n"
+                 "Mod 1 3: script\n"
+                 " 3 35: script\n");
+    EXPECT_EQ(sheet.GetField("Out")->FText, "untouched");
+}
+
 } // namespace
 } // namespace ff

@@ -428,6 +428,15 @@ TSyntaxCheckResult CheckScriptSyntax(TCharacterSheet& sh, TSyntaxCheckKind kind,
     return SessionOf(sh, true)->CheckSyntax(sh, kind, sCode);
 }
 
+TScriptSyntaxChecker WorkerSyntaxChecker(TCharacterSheet& sh)
+{
+    return [&sh](bool bSheetScript, const std::string& sCode) {
+        const TSyntaxCheckResult r = CheckScriptSyntax(
+            sh, bSheetScript ? TSyntaxCheckKind::SheetScript : TSyntaxCheckKind::FieldSource, sCode);
+        return TScriptSyntax{r.bOk, r.Message, r.Line};
+    };
+}
+
 long long ScriptWorkerProcessId(const TCharacterSheet& sh)
 {
     auto* s = dynamic_cast<const TWorkerSession*>(sh.ScriptSession.get());

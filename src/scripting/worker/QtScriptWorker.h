@@ -5,6 +5,7 @@
 // document's state for the next one.
 #pragma once
 
+#include "model/sources/SourceCheck.h"
 #include "scripting/worker/ScriptWorkerProtocol.h"
 
 #include <string>
@@ -29,6 +30,8 @@ void PrepareScriptWorker(TCharacterSheet& sh);
 // hostile input): the sheet script, or a field source's code without "js:".
 TSyntaxCheckResult CheckScriptSyntax(TCharacterSheet& sh, TSyntaxCheckKind kind,
                                      const std::string& sCode);
+// The same check for the source checker (model/sources/SourceCheck.h); sh must outlive it.
+TScriptSyntaxChecker WorkerSyntaxChecker(TCharacterSheet& sh);
 
 // The process id of sh's worker, 0 when it has none running (tests, benchmarks).
 long long ScriptWorkerProcessId(const TCharacterSheet& sh);
