@@ -66,7 +66,7 @@ err=$("$CLI" html "$SHEET" -o "$tmp/page.htm" 2>&1 >/dev/null) || fail "html fai
 
 # lodash, included as an external script file and gathered by save, then used by a field.
 mkdir "$tmp/lodash"
-cp "$DATA/js/lodash/lodash.min.js" "$tmp/lodash/"
+cp "$DATA/scripts/lodash/lodash.min.js" "$tmp/lodash/"
 python3 "$WRITER" "$tmp/lodash/in.csd" '{"ExternalScriptFiles": "lodash.min.js",
     "Pages": [{"Name": "Front", "Objects": [
         {"Type": 3, "Name": "Total", "Source": "js:_.sum(_.map([1, 2, 3], function (n) { return n * 2; }))"}]}]}'

@@ -56,8 +56,8 @@ grep -v ' \./usr/' "$tmp/contents" | grep -v ' \./$' | grep . && fail "files out
 grep -E '_tests$|_bench$|_fuzz' "$tmp/contents" && fail "build or test programs packaged"
 
 # The unpacked tree: stripped programs that still start, the example renders, pages format.
-dpkg-deb -x "$deb" "$tmp/root"
-usr="$tmp/root/usr"
+dpkg-deb -x "$deb" "$tmp/unpacked"
+usr="$tmp/unpacked/usr"
 for prog in folioforge Quillbox2 folioforge-cli; do
     file -b "$usr/bin/$prog" | grep -q ', stripped' || fail "$prog is not stripped"
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/$prog" --version 2>&1)

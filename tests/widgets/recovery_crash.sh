@@ -15,10 +15,10 @@ if [ "${2:-}" != --inner ]; then
     trap 'rm -rf "$tmp"' EXIT
     home="$tmp/home"
     sheets="$home/Documents/KELD Character Sheets"
-    mkdir -p "$sheets" "$home/work" "$tmp/run"
+    mkdir -p "$sheets" "$home/drafts" "$tmp/run"
     chmod 700 "$tmp/run"
     cp "$src/tests/data/viewer/example-sheet.csd" "$sheets/"
-    cp "$src/tests/data/viewer/example-sheet.csd" "$home/work/designer.csd"
+    cp "$src/tests/data/viewer/example-sheet.csd" "$home/drafts/designer.csd"
     printf '[Preferences]\nAutomaticUpdateChecks=0\n' >"$sheets/cs.ini"
     # A home of its own: no question where sheets go, nothing of the user's touched.
     HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
@@ -150,8 +150,8 @@ objects() { # objects on each page of a sheet, "n1 n2"
 import json, sys
 print(" ".join(str(len(p["Objects"])) for p in json.load(sys.stdin)["Pages"]))'
 }
-before=$(objects "$HOME/work/designer.csd")
-"$designer" "$HOME/work/designer.csd" 2>"$HOME/designer1.log" &
+before=$(objects "$HOME/drafts/designer.csd")
+"$designer" "$HOME/drafts/designer.csd" 2>"$HOME/designer1.log" &
 pid=$!
 w=$(window 'KELD Folioforge')
 [ -n "$w" ] || fail "the designer shows no window"
@@ -164,7 +164,7 @@ emptied() {
 wait_for "the designer's recovery copy" 60 emptied
 kill -9 $pid
 wait $pid 2>/dev/null
-[ "$(objects "$HOME/work/designer.csd")" = "$before" ] || fail "the sheet changed without a save"
+[ "$(objects "$HOME/drafts/designer.csd")" = "$before" ] || fail "the sheet changed without a save"
 
 "$designer" 2>"$HOME/designer2.log" &
 pid=$!
@@ -176,8 +176,8 @@ w=$(window 'designer.csd') # the restored sheet belongs to its own file
 [ -n "$w" ] || fail "the restored sheet is not the designer.csd one"
 focus "$w"
 keys ctrl+s
-wait_for "the saved sheet" 20 bash -c "[ \"\$(\"$cli\" info --compact '$HOME/work/designer.csd' | grep -c '\"Objects\":\[\]')\" = 1 ]"
-after=$(objects "$HOME/work/designer.csd")
+wait_for "the saved sheet" 20 bash -c "[ \"\$(\"$cli\" info --compact '$HOME/drafts/designer.csd' | grep -c '\"Objects\":\[\]')\" = 1 ]"
+after=$(objects "$HOME/drafts/designer.csd")
 [ "${after%% *}" = 0 ] || fail "restored sheet has ${after%% *} objects on page 1"
 [ "${after#* }" = "${before#* }" ] || fail "page 2 changed: $before -> $after"
 wait_for "the designer's copy to go after the save" 10 bash -c "[ \$(find '$drec' -name '*.ffrecovery' | wc -l) = 0 ]"
