@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "ModalScript.h"
 #include "UserInput.h"
+#include "designer/canvas/CanvasMouse.h"
 #include "designer/dialogs/FieldSourceDialog.h"
 #include "designer/panels/FieldTree.h"
 #include "designer/panels/FindUsesPanel.h"
@@ -18,6 +19,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -89,6 +91,15 @@ public:
         ASSERT_NE(row, nullptr);
         list->scrollToItem(row);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+    }
+
+    // Whether the canvas shows the middle of the object.
+    bool OnScreen(const TCSObject& o) const
+    {
+        const TRectF r = o.BoundBox();
+        const QPointF mid = w->CanvasMouse().Geometry().ToWidget({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        const QPoint at = w->PageView()->Image()->mapTo(w->PageView()->viewport(), mid.toPoint());
+        return w->PageView()->viewport()->rect().contains(at);
     }
 
     std::vector<TCSObject*> Selected() const
@@ -263,10 +274,15 @@ TEST_F(SourceCheckingTest, ProblemsPanelListsEveryProblemAndClickingOneSelectsIt
                                   "Page 2|Late|Column 1: no field named Nobody\n"
                                   "Script|Sheet script|Line 2: SyntaxError: Expected token `numeric literal'");
 
-    // A click on the second page's problem shows that page with the field alone selected.
+    // A click on the second page's problem shows that page with the field alone selected, in
+    // view even where the zoom leaves only the page's corner on the screen.
+    w->PageView()->SetZoom(4);
+    w->PageView()->verticalScrollBar()->setValue(0);
+    w->PageView()->horizontalScrollBar()->setValue(0);
     ClickRow(panel.List(), 1);
     EXPECT_EQ(w->Sheet().CurrentPage, 1);
     EXPECT_EQ(Selected(), std::vector<TCSObject*>{late});
+    EXPECT_TRUE(OnScreen(*late));
     // The script's problem: the Script tab, the caret on its line.
     ClickRow(panel.List(), 2);
     EXPECT_TRUE(w->ScriptTabActive());

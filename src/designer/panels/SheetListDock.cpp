@@ -107,6 +107,7 @@ void TSheetListDock::GoTo(QTreeWidgetItem* row)
         sh.SelectAllGlobal(false);
         o->FSelected = true;
     });
+    if (FCallbacks.Reveal) FCallbacks.Reveal(*o);
 }
 
 } // namespace ff

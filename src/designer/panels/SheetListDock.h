@@ -23,6 +23,7 @@ struct TSheetListCallbacks
 {
     std::function<void(int)> ShowPage;       // the canvas shows page n (its tab selected)
     std::function<void(int)> ShowScriptLine; // the Script tab, the caret on line n (from 1)
+    std::function<void(const TCSObject&)> Reveal; // the canvas scrolls the object into view
 };
 
 class TSheetListDock : public QDockWidget

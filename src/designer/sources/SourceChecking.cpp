@@ -1,7 +1,9 @@
 #include "designer/sources/SourceChecking.h"
 
 #include "designer/app/CSDesignMain.h"
+#include "designer/canvas/CanvasMouse.h"
 #include "designer/canvas/PageTabs.h"
+#include "designer/canvas/PageView.h"
 #include "designer/dialogs/FieldSourceDialog.h"
 #include "designer/document/DesignerDocument.h"
 #include "designer/panels/DesignerPanels.h"
@@ -19,6 +21,8 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace ff {
 
 namespace {
@@ -32,6 +36,20 @@ void AddToViewMenu(TfrmCSDesignMain& w, QAction* a)
     for (int i = 0; i + 1 < items.size(); ++i)
         if (items[i]->objectName() == "actViewFields") before = items[i + 1];
     view->insertAction(before, a);
+}
+
+// Scrolls the canvas so that the object, chosen in a list, is in view with a margin.
+void RevealOnCanvas(TfrmCSDesignMain& w, const TCSObject& o)
+{
+    const TRectF b = o.BoundBox();
+    const TCanvasGeometry& g = w.CanvasMouse().Geometry();
+    const QRect r = QRectF(g.ToWidget({std::min(b.Left, b.Right), std::min(b.Top, b.Bottom)}),
+                           g.ToWidget({std::max(b.Left, b.Right), std::max(b.Top, b.Bottom)}))
+                        .toAlignedRect();
+    TPageView* view = w.PageView();
+    const QPoint c = view->Image()->mapTo(view->widget(), r.center());
+    constexpr int kMargin = 24;
+    view->ensureVisible(c.x(), c.y(), r.width() / 2 + kMargin, r.height() / 2 + kMargin);
 }
 
 } // namespace
@@ -60,6 +78,7 @@ TSourceChecking::TSourceChecking(TfrmCSDesignMain& w, TDesignerPanels& panels)
         w.PageTabs()->setCurrentIndex(w.PageTabs()->count() - 1);
         FScript->GoToLine(nLine);
     };
+    cb.Reveal = [&w](const TCSObject& o) { RevealOnCanvas(w, o); };
     FProblems = new TProblemsPanel(w.Document(), FChecker->ScriptChecker, cb, &w);
     FUses = new TFindUsesPanel(w.Document(), cb, &w);
     w.addDockWidget(Qt::BottomDockWidgetArea, FProblems);
