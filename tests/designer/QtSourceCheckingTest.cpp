@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -38,6 +39,10 @@ public:
 
     void SetUp() override
     {
+        // The zoom these tests set is remembered: in settings of their own, not the ones the
+        // other window tests start from.
+        ASSERT_TRUE(settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         MainWindowTest::SetUp();
         checking = w->findChild<TSourceChecking*>();
         ASSERT_NE(checking, nullptr);
@@ -56,6 +61,14 @@ public:
         TDocumentChange all;
         all.What = TDocumentChange::Replaced;
         w->Document().Announce(all);
+    }
+
+    void TearDown() override
+    {
+        w.reset();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+        MainWindowTest::TearDown();
     }
 
     // Replaces the box's text by typing, as the author does, and waits for the check.
@@ -110,6 +123,7 @@ public:
         return v;
     }
 
+    QTemporaryDir settings;
     TSourceChecking* checking = nullptr;
     QLineEdit* box = nullptr;
     TCSObject *str = nullptr, *mod = nullptr, *late = nullptr;
