@@ -5,6 +5,8 @@
 # pop-up menu's Paste; the saved sheet is read back with folioforge-cli after each part.
 #   tests/designer/editing-smoke.sh BUILD
 set -euo pipefail
+# The programs check for updates at start: never the real service from a test.
+export FOLIOFORGE_UPDATE_URL=${FOLIOFORGE_UPDATE_URL:-https://127.0.0.1:9}
 build=$(cd "${1:?build folder}" && pwd)
 src=$(cd "$(dirname "$0")/../.." && pwd)
 

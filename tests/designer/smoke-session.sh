@@ -7,6 +7,8 @@
 #     once), leaves `folioforge-cli info` unchanged.
 # Needs Xvfb, xdotool, xprop and ImageMagick. FF_SMOKE_KEEP=FILE keeps the Script tab's screenshot.
 set -euo pipefail
+# The programs check for updates at start: never the real service from a test.
+export FOLIOFORGE_UPDATE_URL=${FOLIOFORGE_UPDATE_URL:-https://127.0.0.1:9}
 build=$(cd "${1:?build folder}" && pwd)
 src=$(cd "$(dirname "$0")/../.." && pwd)
 

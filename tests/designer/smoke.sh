@@ -3,6 +3,8 @@
 # on the example sheet whose screenshot must show the page, then a session driven from the
 # keyboard (smoke-session.sh).
 set -euo pipefail
+# The programs check for updates at start: never the real service from a test.
+export FOLIOFORGE_UPDATE_URL=${FOLIOFORGE_UPDATE_URL:-https://127.0.0.1:9}
 build=${1:?build folder}
 src=$(cd "$(dirname "$0")/../.." && pwd)
 bin="$build/apps/folioforge"
