@@ -3,6 +3,7 @@
 // (check box).
 #pragma once
 
+#include "PixelDifference.h"
 #include "designer/app/CSDesignMain.h"
 #include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
@@ -121,6 +122,16 @@ public:
 
     void MarkCanvas() { w->Renderer().Bitmap().SetPixel(0, 0, kMarker); }
     bool Redrawn() const { return w->Renderer().Bitmap().Pixel(0, 0) != kMarker; }
+    // "" when the canvas shows the sheet as drawing its page whole would (the marker pixel
+    // aside), else which pixels differ.
+    std::string CanvasDifference() const
+    {
+        TPageRenderer whole;
+        EXPECT_TRUE(whole.Render(w->Sheet(), w->PageView()->Scale()));
+        std::vector<TArgb> expected = whole.Bitmap().Pixels;
+        if (!expected.empty() && w->Renderer().Bitmap().Pixel(0, 0) == kMarker) expected[0] = kMarker;
+        return PixelDifference(w->Renderer().Bitmap(), expected);
+    }
 
     std::vector<TCSObject*> PageObjects(int p) const
     {

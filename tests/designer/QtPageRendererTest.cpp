@@ -1,6 +1,7 @@
 // The canvas's page bitmap: the cached background layer gives exactly the pixels of a full
 // redraw, is redrawn only when what it shows changes, redrawing only the places of changed
 // objects gives the pixels of a full redraw, and the rubber-band frame undoes itself.
+#include "PixelDifference.h"
 #include "designer/canvas/PageRenderer.h"
 #include "model/ClassCharSheet.h"
 #include "rendering/bitmaps/QtImageCodec.h"
@@ -129,23 +130,6 @@ void AddOverhangingObjects(TCharacterSheetPage& page)
     c->FTextAlign = CS_ALIGN_CENTER;
 }
 
-// "" when the pictures agree, else how many pixels differ and where.
-std::string Difference(const TBitmap& b, const std::vector<TArgb>& expected)
-{
-    if (b.Pixels.size() != expected.size()) return "sizes differ";
-    int n = 0;
-    QRect where;
-    for (std::size_t i = 0; i < expected.size(); ++i)
-        if (b.Pixels[i] != expected[i]) {
-            ++n;
-            where |= QRect(int(i % std::size_t(b.Width)), int(i / std::size_t(b.Width)), 1, 1);
-        }
-    if (n == 0) return "";
-    return std::to_string(n) + " pixels differ within x " + std::to_string(where.left()) + ".." +
-           std::to_string(where.right()) + ", y " + std::to_string(where.top()) + ".." +
-           std::to_string(where.bottom());
-}
-
 TEST_F(PageRendererTest, UpdatingChangedObjectsGivesThePixelsOfAWholeRedraw)
 {
     using TChange = std::function<std::vector<const TCSObject*>(TCharacterSheet&)>;
@@ -240,7 +224,7 @@ TEST_F(PageRendererTest, UpdatingChangedObjectsGivesThePixelsOfAWholeRedraw)
         for (const auto& [name, change] : changes) {
             const auto objs = change(*s);
             const QRegion drawn = r.Update(*s, view, objs);
-            EXPECT_EQ(Difference(r.Bitmap(), Uncached(*s, view)), "")
+            EXPECT_EQ(fftest::PixelDifference(r.Bitmap(), Uncached(*s, view)), "")
                 << name << " at " << view.Zoom << " x " << view.DevicePixelRatio;
             // Only a part was drawn, and nothing at all for no objects.
             int nDrawn = 0;

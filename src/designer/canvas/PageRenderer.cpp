@@ -170,27 +170,30 @@ QRegion TPageRenderer::Update(TCharacterSheet& sheet, const TViewScale& view,
     if (FSheet != &sheet || FBitmap.IsEmpty() || !(PageKeyOf(sheet, view) == FPageKey) ||
         !UseBackgroundCache || sheet.ActiveDrawingObject || objects.size() > UpdateObjectLimit)
         return whole();
-    std::vector<QRect> rects;
-    // Where they were; what they drew there goes now.
-    for (const TCSObject* o : objects) {
-        const auto it = FExtents.find(o);
-        if (it == FExtents.end()) continue;
-        if (!it->second.isEmpty()) rects.push_back(it->second);
-        FExtents.erase(it);
-    }
     // Where they are: drawn once without pixels to learn it (a label takes its size here).
     const std::unordered_set<const TCSObject*> listed(objects.begin(), objects.end());
+    std::unordered_map<const TCSObject*, QRect> now;
     {
         TBitmap scratch(1, 1, MakeArgb(255, 255, 255, 255));
         auto dev = CreateBitmapDevice(scratch, view.DevicePixelsPerInch());
         if (!dev) return whole();
         TExtentDevice measure(*dev, false);
-        std::unordered_map<const TCSObject*, QRect> now;
         TExtentRecorder recorder(measure, now);
         recorder.Only = &listed;
         sheet.DrawPage(measure, view, &recorder);
-        for (const auto& [o, r] : now)
-            if (!r.isEmpty()) rects.push_back(r);
+    }
+    // Both where they were and where they are get drawn anew; from now on they are where
+    // they are (or nowhere, taken away or hidden).
+    std::vector<QRect> rects;
+    for (const TCSObject* o : objects) {
+        const auto was = FExtents.find(o);
+        const auto is = now.find(o);
+        if (was != FExtents.end() && !was->second.isEmpty()) rects.push_back(was->second);
+        if (is != now.end() && !is->second.isEmpty()) rects.push_back(is->second);
+        if (is != now.end())
+            FExtents[o] = is->second;
+        else if (was != FExtents.end())
+            FExtents.erase(was);
     }
     for (QRect& r : rects)
         r &= page;
