@@ -132,9 +132,10 @@ public:
         const TBitmap& shown = w->Renderer().Bitmap();
         if (expected.size() != shown.Pixels.size()) return "sizes differ";
         const QRegion drawn = w->Renderer().Drawn();
+        const std::size_t nWidth = std::size_t(shown.Width);
         for (std::size_t i = 0; i < expected.size(); ++i)
             if ((i == 0 && shown.Pixels[0] == kMarker) ||
-                !drawn.contains(QPoint(int(i % std::size_t(shown.Width)), int(i / std::size_t(shown.Width)))))
+                !drawn.contains(QPoint(int(i % nWidth), int(i / nWidth))))
                 expected[i] = shown.Pixels[i];
         return PixelDifference(shown, expected);
     }

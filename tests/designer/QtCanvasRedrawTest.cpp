@@ -29,7 +29,8 @@ protected:
         TCSObject* line = AddObject(page, CS_LINE, "Across", 0.8, 0.9);
         line->Points = {{0.8, 0.9}, {4.5, 4.7}};
         line->FLineWidth = 4;
-        AddObject(page, CS_BUTTON, "Go", 2.2, 1.1, 0.4, 0.3)->FText = "A caption wider than the button";
+        TCSObject* go = AddObject(page, CS_BUTTON, "Go", 2.2, 1.1, 0.4, 0.3);
+        go->FText = "A caption wider than the button";
         c->FText = "Caption";
         a->FText = "Text of A";
         TDocumentChange all;

@@ -43,7 +43,8 @@ public:
     void After(const TCSObject& o) override
     {
         const TRect b = FDev.Bounds();
-        FExtents[&o] = FDev.Empty() ? QRect() : QRect(QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1));
+        FExtents[&o] = FDev.Empty() ? QRect()
+                                    : QRect(QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1));
     }
 
 private:
@@ -322,7 +323,8 @@ bool TPageRenderer::RedrawArea(const QRect& r)
             continue;
         }
         std::copy(from, from + (r.left() - reach.left()), row(y) + reach.left());
-        std::copy(from + (r.right() + 1 - reach.left()), from + reach.width(), row(y) + r.right() + 1);
+        std::copy(from + (r.right() + 1 - reach.left()), from + reach.width(),
+                  row(y) + r.right() + 1);
     }
     FDrawn += r;
     return true;

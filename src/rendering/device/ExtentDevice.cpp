@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 namespace ff {
 
@@ -34,10 +33,12 @@ constexpr double kEdge = 2;
 
 TRect TExtentDevice::Bounds() const
 {
-    if (FEverything) return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+    // Far beyond any page, yet with room for widths and sums in int.
+    constexpr int kFar = 1 << 28;
+    if (FEverything) return {-kFar, -kFar, kFar, kFar};
     if (!FAny) return {};
     auto clampToInt = [](double v) {
-        return static_cast<int>(std::clamp(v, double(INT32_MIN / 2), double(INT32_MAX / 2)));
+        return static_cast<int>(std::clamp(v, double(-kFar), double(kFar)));
     };
     return {clampToInt(std::floor(FBounds.Left)), clampToInt(std::floor(FBounds.Top)),
             clampToInt(std::ceil(FBounds.Right)), clampToInt(std::ceil(FBounds.Bottom))};
