@@ -29,6 +29,16 @@ class TToken;
 // The sheet the script functions and the expression function lookup work on.
 extern TCharacterSheet* ActiveScriptSheet;
 
+// Looks on while a page's objects are drawn one by one: Before may leave an object out (false),
+// After follows each one drawn.
+class TObjectDrawObserver
+{
+public:
+    virtual ~TObjectDrawObserver() = default;
+    virtual bool Before(const TCSObject& o) = 0;
+    virtual void After(const TCSObject& o) = 0;
+};
+
 class TCharacterSheetPage
 {
 public:
@@ -95,7 +105,8 @@ public:
     void Draw(TGraphicsDevice& Canvas, const TViewScale& view = {});
     void DrawBackground(TGraphicsDevice& Canvas, const TViewScale& view = {});
     // What Draw puts over the background: the current page's objects and the one being drawn.
-    void DrawPage(TGraphicsDevice& Canvas, const TViewScale& view = {});
+    void DrawPage(TGraphicsDevice& Canvas, const TViewScale& view = {},
+                  TObjectDrawObserver* pObserver = nullptr);
     std::unique_ptr<TBitmap> GetPageBitmap(int nPage);
 
     // Printing (output/): every page whose Print flag is set, one printer page each, at true

@@ -3,6 +3,7 @@
 // (check box).
 #pragma once
 
+#include "PixelDifference.h"
 #include "designer/app/CSDesignMain.h"
 #include "designer/canvas/PageRenderer.h"
 #include "designer/canvas/PageTabs.h"
@@ -121,6 +122,23 @@ public:
 
     void MarkCanvas() { w->Renderer().Bitmap().SetPixel(0, 0, kMarker); }
     bool Redrawn() const { return w->Renderer().Bitmap().Pixel(0, 0) != kMarker; }
+    // "" when the canvas shows the sheet as drawing its page whole would (the marker pixel
+    // aside, and on a large page only where it has been drawn), else which pixels differ.
+    std::string CanvasDifference() const
+    {
+        TPageRenderer whole;
+        EXPECT_TRUE(whole.Render(w->Sheet(), w->PageView()->Scale()));
+        std::vector<TArgb> expected = whole.Bitmap().Pixels;
+        const TBitmap& shown = w->Renderer().Bitmap();
+        if (expected.size() != shown.Pixels.size()) return "sizes differ";
+        const QRegion drawn = w->Renderer().Drawn();
+        const std::size_t nWidth = std::size_t(shown.Width);
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            if ((i == 0 && shown.Pixels[0] == kMarker) ||
+                !drawn.contains(QPoint(int(i % nWidth), int(i / nWidth))))
+                expected[i] = shown.Pixels[i];
+        return PixelDifference(shown, expected);
+    }
 
     std::vector<TCSObject*> PageObjects(int p) const
     {

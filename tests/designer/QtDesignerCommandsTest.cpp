@@ -145,7 +145,11 @@ void CommandTableTest::Run(const CommandCase& k, bool bShortcut)
     EXPECT_EQ(Undo().count(), steps0 + (k.Step ? 1 : 0));
     EXPECT_EQ(cs.Modified, k.Modified);
     EXPECT_EQ(w->StatusPanel(0)->text(), k.Modified ? "Modified" : "");
-    EXPECT_EQ(Redrawn(), k.Redraw);
+    // Redrawn as much as the command changed, and the same as drawing the page whole.
+    if (k.Redraw)
+        EXPECT_EQ(CanvasDifference(), "");
+    else
+        EXPECT_FALSE(Redrawn());
     if (!k.Step) return;
 
     // The step undoes to the same document bytes and redoes to those of the command.
@@ -161,12 +165,15 @@ void CommandTableTest::Run(const CommandCase& k, bool bShortcut)
     EXPECT_EQ(cs.CurrentPage, page0);
     EXPECT_FALSE(cs.Modified);
     EXPECT_EQ(w->StatusPanel(0)->text(), "");
+    EXPECT_EQ(CanvasDifference(), "") << "undone";
     w->RedoAction()->trigger();
     EXPECT_EQ(Bytes(cs), after);
     EXPECT_EQ(cs.CurrentPage, page1);
     EXPECT_TRUE(cs.Modified);
+    EXPECT_EQ(CanvasDifference(), "") << "redone";
     w->UndoAction()->trigger(); // and again, from the redone state
     EXPECT_EQ(Bytes(cs), before);
+    EXPECT_EQ(CanvasDifference(), "") << "undone again";
 }
 
 // Prepares nothing.

@@ -94,8 +94,12 @@ void TfrmCSDesignMain::OnDocumentChanged(const TDocumentChange& c)
         FScript->SetScript(QString::fromStdString(Sheet().Script));
     if (c.Has(TDocumentChange::PageList | TDocumentChange::CurrentPage)) SyncTabPages();
     if (c.ContentOf(Sheet().GetCurrentPage()) ||
-        c.Has(TDocumentChange::Selection | TDocumentChange::CurrentPage | TDocumentChange::Setup))
-        RefreshDisplay();
+        c.Has(TDocumentChange::Selection | TDocumentChange::CurrentPage | TDocumentChange::Setup)) {
+        if (c.OnlyObjectsChanged())
+            RefreshObjects(c.Objects);
+        else
+            RefreshDisplay();
+    }
     if (c.Has(TDocumentChange::Setup | TDocumentChange::CurrentPage)) UpdateRulers();
 }
 
@@ -287,6 +291,14 @@ void TfrmCSDesignMain::RefreshDisplay()
     FMouse->SetScale(scale);
     FRenderer->Render(Sheet(), scale, FPageView->ShownArea());
     FPageView->ShowBitmap();
+}
+
+void TfrmCSDesignMain::RefreshObjects(const std::vector<const TCSObject*>& objects)
+{
+    const TViewScale scale = FPageView->Scale();
+    FMouse->SetScale(scale);
+    const QRegion drawn = FRenderer->Update(Sheet(), scale, objects, FPageView->ShownArea());
+    if (!drawn.isEmpty()) FPageView->ShowBitmap(drawn);
 }
 
 void TfrmCSDesignMain::RepaintCanvas()

@@ -89,6 +89,7 @@ public:
     // Views. They follow the document's changes by themselves; tests that change the sheet
     // directly call them (or announce the change through the document).
     void RefreshDisplay() override;
+    void RefreshObjects(const std::vector<const TCSObject*>& objects) override;
     void RepaintCanvas() override;
     void PositionRulers();
     void UpdateRulers() override;

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <string>
+#include <vector>
 
 namespace ff {
 
@@ -14,6 +15,9 @@ public:
     virtual ~ICanvasHost() = default;
     // Redraws the page now (during a gesture the document tells nobody yet).
     virtual void RefreshDisplay() = 0;
+    // Redraws only where these objects were drawn and are now (they moved, changed, came or
+    // went); the whole page when that cannot be told apart.
+    virtual void RefreshObjects(const std::vector<const TCSObject*>& objects) = 0;
     // Shows the page bitmap again without redrawing it (after the rubber band changed it).
     virtual void RepaintCanvas() = 0;
     virtual void UpdateRulers() = 0;

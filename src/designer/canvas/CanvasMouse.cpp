@@ -69,6 +69,15 @@ Qt::CursorShape TCanvasMouse::ToolCursor(int tool)
     }
 }
 
+std::vector<const TCSObject*> TCanvasMouse::SelectedOnPage() const
+{
+    std::vector<const TCSObject*> v;
+    if (const TCharacterSheetPage* page = Sheet().GetCurrentPage())
+        for (const auto& o : page->Objects)
+            if (o->FSelected) v.push_back(o.get());
+    return v;
+}
+
 void TCanvasMouse::DrawRubberBand(QPoint to)
 {
     const QPoint a = FGeometry.ToDevice(DragStart), b = FGeometry.ToDevice(to);
@@ -164,10 +173,10 @@ void TCanvasMouse::MouseMove(bool, QPoint pos)
             if (cs.SelectedNode < 0) {
                 const TPointF d = FGeometry.ToSheet(pos - LastDrag);
                 cs.MoveSelected(d.X, d.Y);
-                FHost.RefreshDisplay();
+                FHost.RefreshObjects(SelectedOnPage());
             } else if (cs.ActiveEditingObject) {
                 cs.ActiveEditingObject->EditNode(cs.SelectedNode, at.X, at.Y);
-                FHost.RefreshDisplay();
+                FHost.RefreshObjects({cs.ActiveEditingObject});
             }
         } else if (IsLineTool(tool)) {
             SetDrawingPoint(1, pos);
@@ -217,7 +226,13 @@ void TCanvasMouse::MouseUp(Qt::MouseButton, QPoint pos)
     }
     FGesture.reset(); // a gesture not committed (another button) changes nothing
     Dragging = false;
-    FHost.RefreshDisplay();
+    // With the pointer the document told the canvas what changed; the band only covers pixels.
+    if (tool == dtAreaSelect) {
+        FRenderer.HideBand();
+        FHost.RepaintCanvas();
+    } else if (tool != dtSelect) {
+        FHost.RefreshDisplay();
+    }
 }
 
 bool TCanvasMouse::KeyPress(int key, Qt::KeyboardModifiers modifiers, bool bAutoRepeat)

@@ -12,11 +12,13 @@
 #include <Qt>
 
 #include <memory>
+#include <vector>
 
 namespace ff {
 
 class ICanvasHost;
 class TCharacterSheet;
+class TCSObject;
 class TDesignerDocument;
 class TPageRenderer;
 class TSheetEdit;
@@ -54,6 +56,7 @@ public:
 
 private:
     TCharacterSheet& Sheet() const;
+    std::vector<const TCSObject*> SelectedOnPage() const;
     void DrawRubberBand(QPoint to);
     // The drawing tools' points, snapped as the sheet snaps them.
     void AddDrawingPoint(QPoint pos);

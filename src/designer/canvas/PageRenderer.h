@@ -3,7 +3,8 @@
 // margin frame is kept as a layer of its own for each of the last few scales and redrawn only
 // when something it shows changes, so a redraw costs the objects alone. A large page (zoomed
 // in, a screen of high pixel ratio) is redrawn only where the canvas shows it; the rest is
-// drawn when scrolled into view.
+// drawn when scrolled into view. Where each object drew is kept, so that a change of a few
+// objects redraws only the pixels they covered before and cover now.
 #pragma once
 
 #include "model/ViewScale.h"
@@ -13,12 +14,15 @@
 #include <QRect>
 #include <QRegion>
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace ff {
 
 class TCharacterSheet;
+class TCharacterSheetPage;
+class TCSObject;
 
 class TPageRenderer
 {
@@ -30,6 +34,14 @@ public:
     bool Render(TCharacterSheet& sheet, const TViewScale& view = {}, const QRect& area = {});
     // Draws what of area the last Render left out (after scrolling), as it would have drawn it.
     void DrawMissing(const QRect& area);
+    // Redraws the places the objects covered at their last draw and cover now (they moved,
+    // changed, came, went, changed places in the stacking order or were selected), with every
+    // object there in stacking order; the rest of the bitmap stays. Draws the whole page as
+    // Render does when the last Render was of another sheet, page, scale or setup, while an
+    // object is being drawn, or when that is less work. Returns the part of the bitmap drawn
+    // anew (device pixels).
+    QRegion Update(TCharacterSheet& sheet, const TViewScale& view,
+                   const std::vector<const TCSObject*>& objects, const QRect& area = {});
     // The parts of the bitmap drawn since the last Render.
     const QRegion& Drawn() const { return FDrawn; }
     static constexpr std::int64_t WholePagePixels = 1'500'000;
@@ -60,6 +72,9 @@ public:
     void HideBand();
     bool BandShown() const { return !FUnderBand.empty(); }
 
+    // Beyond these Update draws the whole page: redrawing many small places costs more.
+    static constexpr std::size_t UpdateObjectLimit = 64;
+
 private:
     struct TBackgroundKey
     {
@@ -75,8 +90,22 @@ private:
         TBackgroundKey Key;
         TBitmap Bitmap;
     };
-    // Draws the part r of the page (the sheet and scale of the last Render).
-    bool DrawArea(const QRect& r);
+    // What else the objects' pixels depend on.
+    struct TPageKey
+    {
+        TBackgroundKey Background;
+        const TCharacterSheetPage* Page = nullptr;
+        TColor HighlightColor = 0;
+        bool DesignMode = false, ShowFields = false;
+        bool operator==(const TPageKey&) const = default;
+    };
+    static TPageKey PageKeyOf(const TCharacterSheet& sheet, const TViewScale& view);
+    // Draws the part r of the page (the sheet and scale of the last Render). bCull leaves out
+    // the objects whose last drawing lies wholly outside r.
+    bool DrawArea(const QRect& r, bool bCull = true);
+    // Draws the part r of the page anew over the kept background with the objects whose last
+    // drawing reaches into it (r within the bitmap).
+    bool RedrawArea(const QRect& r);
     // The layer for the key, drawn when it is not kept; null when it cannot be drawn.
     const TBitmap* Background(TCharacterSheet& sheet, const TViewScale& view, int W, int H);
 
@@ -85,6 +114,9 @@ private:
     std::vector<TBackground> FBackgrounds; // the most recently used first
     TViewScale FScale;
     TCharacterSheet* FSheet = nullptr; // of the last Render
+    TPageKey FPageKey;                 // of the last Render
+    // Where each object of the page drew last (device pixels; empty when it drew nothing).
+    std::unordered_map<const TCSObject*, QRect> FExtents;
     QRegion FDrawn;
     QImage FArea; // the part being drawn; kept, as a new one per frame costs more than drawing
     int FBackgroundDraws = 0;

@@ -113,7 +113,7 @@ QRect TPageView::ShownArea() const
     return QRectF(r.topLeft() * dpr, r.size() * dpr).toAlignedRect();
 }
 
-void TPageView::ShowBitmap()
+void TPageView::ShowBitmap(const QRegion& drawn)
 {
     const double dpr = FRenderer.Scale().PixelRatio();
     const QSize size(int(std::lround(FRenderer.Bitmap().Width / dpr)),
@@ -122,8 +122,17 @@ void TPageView::ShowBitmap()
         FImage->resize(size);
         FShadow->resize(size);
         LayOutPage();
+        FImage->update();
+        return;
     }
-    FImage->update();
+    if (drawn.isEmpty()) {
+        FImage->update();
+        return;
+    }
+    QRegion shown; // in the image's own pixels, whole ones over every device pixel drawn
+    for (const QRect& r : drawn)
+        shown += QRectF(QPointF(r.topLeft()) / dpr, QSizeF(r.size()) / dpr).toAlignedRect();
+    FImage->update(shown);
 }
 
 void TPageView::LayOutPage()

@@ -7,6 +7,7 @@
 #include "model/ViewScale.h"
 #include "widgets/zoom/ZoomController.h"
 
+#include <QRegion>
 #include <QScrollArea>
 #include <QWidget>
 
@@ -69,8 +70,9 @@ public:
     // the bitmap; null while the box is hidden (then all of it counts).
     QRect ShownArea() const;
     // Sizes the image (the bitmap's device pixels over the pixel ratio) and the shadow when
-    // they differ, centres them when narrower than the box, then repaints the image.
-    void ShowBitmap();
+    // they differ, centres them when narrower than the box, then repaints the image: all of
+    // it, or only the part drawn anew (device pixels of the bitmap) when given.
+    void ShowBitmap(const QRegion& drawn = QRegion());
 
     // Keys pressed while the canvas has the focus go here first; true when used (the arrow
     // keys nudge the selection), otherwise the scroll box scrolls as usual.

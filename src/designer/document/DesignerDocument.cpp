@@ -2,7 +2,36 @@
 
 #include "model/ClassCharSheet.h"
 
+#include <unordered_set>
+
 namespace ff {
+
+namespace {
+
+// The objects selected in one list and not in the other.
+std::vector<const TCSObject*> SelectionDifference(const std::vector<const TCSObject*>& a,
+                                                  const std::vector<const TCSObject*>& b)
+{
+    const std::unordered_set<const TCSObject*> inA(a.begin(), a.end()), inB(b.begin(), b.end());
+    std::vector<const TCSObject*> d;
+    for (const TCSObject* o : a)
+        if (!inB.count(o)) d.push_back(o);
+    for (const TCSObject* o : b)
+        if (!inA.count(o)) d.push_back(o);
+    return d;
+}
+
+// A change of which objects are selected.
+TDocumentChange SelectionChange(std::vector<const TCSObject*> objects)
+{
+    TDocumentChange c;
+    c.What = TDocumentChange::Selection;
+    c.Objects = std::move(objects);
+    c.ObjectsListed = true;
+    return c;
+}
+
+} // namespace
 
 TDesignerDocument::TDesignerDocument(QObject* parent)
     : QObject(parent), FSheet(std::make_unique<TCharacterSheet>())
@@ -38,21 +67,19 @@ bool TDesignerDocument::CommitEdit(std::unique_ptr<TSheetEdit> e, const QString&
                                    int nMergeId)
 {
     if (!e) return false;
-    const bool bSelection = SelectedObjects(*FSheet) != e->SelectionBefore();
+    const auto selected = SelectionDifference(SelectedObjects(*FSheet), e->SelectionBefore());
+    const bool bSelection = !selected.empty();
     auto cmd = TSheetEditCommand::Make(
         *e, sText, [this](const TDocumentChange& c) { StepApplied(c); }, nMergeId, FBurst);
     e.reset();
     if (!cmd) {
         UpdateModified(); // the model's own Modify may have set the flag
-        if (bSelection) {
-            TDocumentChange c;
-            c.What = TDocumentChange::Selection;
-            emit Changed(c);
-        }
+        if (bSelection) emit Changed(SelectionChange(selected));
         return false;
     }
     TDocumentChange c = cmd->Change();
     if (bSelection) c.What |= TDocumentChange::Selection;
+    c.AddObjects(selected);
     FUndo.push(cmd.release()); // may merge into the step before, or vanish when that undoes it
     UpdateModified();
     emit Changed(c);
@@ -70,11 +97,10 @@ void TDesignerDocument::ChangeSelection(const std::function<void(TCharacterSheet
 {
     const auto before = SelectedObjects(*FSheet);
     f(*FSheet);
-    if (SelectedObjects(*FSheet) == before) return;
+    auto changed = SelectionDifference(SelectedObjects(*FSheet), before);
+    if (changed.empty()) return;
     EndBurst(); // a nudge of other objects is another step
-    TDocumentChange c;
-    c.What = TDocumentChange::Selection;
-    emit Changed(c);
+    emit Changed(SelectionChange(std::move(changed)));
 }
 
 void TDesignerDocument::SetCurrentPage(int n)

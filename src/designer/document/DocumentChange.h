@@ -3,11 +3,13 @@
 #pragma once
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace ff {
 
 class TCharacterSheetPage;
+class TCSObject;
 
 struct TDocumentChange
 {
@@ -25,6 +27,17 @@ struct TDocumentChange
 
     unsigned What = 0;
     std::vector<const TCharacterSheetPage*> Pages; // whose objects changed (Content)
+    // The objects whose look may have changed (moved, restyled, added, removed, restacked,
+    // selected or deselected), on any page; all of them when ObjectsListed, otherwise views
+    // redraw whole pages. Removed objects may be gone: the pointers are for comparing only.
+    std::vector<const TCSObject*> Objects;
+    bool ObjectsListed = false;
+
+    // Nothing but the listed objects changed on any page.
+    bool OnlyObjectsChanged() const
+    {
+        return ObjectsListed && !(What & (Replaced | PageList | CurrentPage | Setup));
+    }
 
     bool Has(unsigned nFlags) const { return (What & (nFlags | Replaced)) != 0; }
     // The objects of page p (null: none) changed.
@@ -38,6 +51,15 @@ struct TDocumentChange
         What |= o.What;
         for (const TCharacterSheetPage* p : o.Pages)
             AddPage(p);
+        ObjectsListed = ObjectsListed && o.ObjectsListed;
+        AddObjects(o.Objects);
+    }
+    // Lists the objects not listed yet.
+    template <class List> void AddObjects(const List& objs)
+    {
+        std::unordered_set<const TCSObject*> have(Objects.begin(), Objects.end());
+        for (const TCSObject* p : objs)
+            if (have.insert(p).second) Objects.push_back(p);
     }
     void AddPage(const TCharacterSheetPage* p)
     {

@@ -2,6 +2,7 @@
 
 #include "persistence/ClassCSDataStore.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace ff {
@@ -51,6 +52,45 @@ bool IsListedField(std::uint8_t nRow)
     const TObjectFieldMember m = kObjectFields[nRow].Member;
     return m == TObjectFieldMember(&TCSObjectFields::FFieldName) ||
            m == TObjectFieldMember(&TCSObjectFields::FTypeID);
+}
+
+// The objects of both lists that change places between them: all but a longest run of them
+// that keeps its order. Only where they lie can the picture of the page differ.
+std::vector<const TCSObject*> Restacked(const std::vector<TCSObject*>& before,
+                                        const std::vector<TCSObject*>& after)
+{
+    std::unordered_map<const TCSObject*, std::size_t> place;
+    for (std::size_t i = 0; i < before.size(); ++i)
+        place.emplace(before[i], i);
+    std::vector<std::size_t> seq; // places before, in the order after
+    std::vector<const TCSObject*> common;
+    for (const TCSObject* o : after)
+        if (const auto it = place.find(o); it != place.end()) {
+            seq.push_back(it->second);
+            common.push_back(o);
+        }
+    if (std::is_sorted(seq.begin(), seq.end())) return {};
+    // Longest increasing run: ends[k] is the index in seq of the smallest end of a run of
+    // length k + 1; prev links each element to the one before it in its run.
+    std::vector<std::size_t> ends;
+    std::vector<std::ptrdiff_t> prev(seq.size(), -1);
+    for (std::size_t i = 0; i < seq.size(); ++i) {
+        const auto k = std::lower_bound(ends.begin(), ends.end(), seq[i],
+                                        [&](std::size_t e, std::size_t v) { return seq[e] < v; }) -
+                       ends.begin();
+        if (k > 0) prev[i] = std::ptrdiff_t(ends[std::size_t(k) - 1]);
+        if (std::size_t(k) == ends.size())
+            ends.push_back(i);
+        else
+            ends[std::size_t(k)] = i;
+    }
+    std::vector<bool> kept(seq.size(), false);
+    for (std::ptrdiff_t i = std::ptrdiff_t(ends.back()); i >= 0; i = prev[std::size_t(i)])
+        kept[std::size_t(i)] = true;
+    std::vector<const TCSObject*> moved;
+    for (std::size_t i = 0; i < seq.size(); ++i)
+        if (!kept[i]) moved.push_back(common[i]);
+    return moved;
 }
 
 template <class Map> void TakeInto(Map& pool, std::vector<typename Map::mapped_type>& from)
@@ -179,6 +219,7 @@ std::unique_ptr<TSheetEditCommand> TSheetEditCommand::Make(TSheetEdit& e, const 
     for (std::size_t i = 0; i < before.Pages.size(); ++i)
         beforeIndex.emplace(before.Pages[i].Page, i);
     std::unordered_set<const TCSObject*> was, is; // on the pages whose objects changed
+    std::vector<const TCSObject*> restacked;
     for (std::size_t j = 0; j < after.Pages.size(); ++j) {
         TCharacterSheetPage* page = after.Pages[j].Page;
         const auto it = beforeIndex.find(page);
@@ -194,6 +235,8 @@ std::unique_ptr<TSheetEditCommand> TSheetEditCommand::Make(TSheetEdit& e, const 
         c->FListsAfter.push_back(objsAfter);
         was.insert(objsBefore.begin(), objsBefore.end());
         is.insert(objsAfter.begin(), objsAfter.end());
+        const auto moved = Restacked(objsBefore, objsAfter);
+        restacked.insert(restacked.end(), moved.begin(), moved.end());
         c->FChange.AddPage(page);
         c->FChange.What |= TDocumentChange::Selection | TDocumentChange::Fields;
     }
@@ -202,6 +245,11 @@ std::unique_ptr<TSheetEditCommand> TSheetEditCommand::Make(TSheetEdit& e, const 
         if (!is.count(o)) counted.insert(o); // removed
     for (const TCSObject* o : is)
         if (!was.count(o)) counted.insert(o); // added
+    // The objects whose look the structure changes; those whose attributes change are known
+    // from the swaps, and are not kept twice.
+    c->FChange.AddObjects(counted);
+    c->FChange.AddObjects(restacked);
+    c->FChange.ObjectsListed = true;
     c->FLimbo = std::move(e.Removed);
     c->FLimboPages = std::move(e.RemovedPages);
 
@@ -242,6 +290,17 @@ std::unique_ptr<TSheetEditCommand> TSheetEditCommand::Make(TSheetEdit& e, const 
 }
 
 TSheetEditCommand::~TSheetEditCommand() = default;
+
+TDocumentChange TSheetEditCommand::Change() const
+{
+    TDocumentChange c = FChange;
+    std::vector<const TCSObject*> swapped;
+    swapped.reserve(FSwaps.size());
+    for (const TFieldSwap& s : FSwaps)
+        if (swapped.empty() || swapped.back() != s.Object) swapped.push_back(s.Object);
+    c.AddObjects(swapped);
+    return c;
+}
 
 bool TSheetEditCommand::AttributesOnly() const
 {
@@ -287,7 +346,7 @@ void TSheetEditCommand::Apply(bool bUndo)
     if (FSettings) FSettings->SwapWith(FSheet);
 
     // The step shows on the page it was made on.
-    TDocumentChange change = FChange;
+    TDocumentChange change = Change();
     const std::int32_t nOld = FSheet.CurrentPage;
     std::int32_t nPage = bUndo ? FCurrentBefore : FCurrentAfter;
     if (nPage >= static_cast<std::int32_t>(FSheet.Pages.size()))

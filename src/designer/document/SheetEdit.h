@@ -118,7 +118,7 @@ public:
     bool mergeWith(const QUndoCommand* other) override;
 
     // What the step changes, for the views.
-    const TDocumentChange& Change() const { return FChange; }
+    TDocumentChange Change() const;
     // Objects the step changes, adds or removes.
     int ObjectCount() const { return FObjectCount; }
 
@@ -140,7 +140,7 @@ private:
     TCSPageList FLimboPages;
     std::vector<TFieldSwap> FSwaps;
     std::unique_ptr<TSheetSettings> FSettings;
-    TDocumentChange FChange;
+    TDocumentChange FChange; // its objects: those the structure changes (the swaps add theirs)
     int FObjectCount = 0;
     int FMergeId = -1;
     quint64 FBurst = 0;

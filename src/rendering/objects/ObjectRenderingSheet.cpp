@@ -28,7 +28,8 @@ void TCharacterSheet::Draw(TGraphicsDevice& Canvas, const TViewScale& view)
     DrawPage(Canvas, view);
 }
 
-void TCharacterSheet::DrawPage(TGraphicsDevice& Canvas, const TViewScale& view)
+void TCharacterSheet::DrawPage(TGraphicsDevice& Canvas, const TViewScale& view,
+                               TObjectDrawObserver* pObserver)
 {
     TCharacterSheetPage* page = GetCurrentPage();
     if (!page) return;
@@ -40,9 +41,14 @@ void TCharacterSheet::DrawPage(TGraphicsDevice& Canvas, const TViewScale& view)
     dparams.PrintMode = PrintMode;
     dparams.ViewFactor = view.ViewFactor();
     dparams.PixelRatio = view.PixelRatio();
+    auto draw = [&](TCSObject& o) {
+        if (pObserver && !pObserver->Before(o)) return;
+        o.Draw(Canvas, dparams);
+        if (pObserver) pObserver->After(o);
+    };
     for (const auto& o : page->Objects)
-        if (o->FVisible || DesignMode) o->Draw(Canvas, dparams);
-    if (ActiveDrawingObject) ActiveDrawingObject->Draw(Canvas, dparams);
+        if (o->FVisible || DesignMode) draw(*o);
+    if (ActiveDrawingObject) draw(*ActiveDrawingObject);
 }
 
 void TCharacterSheet::DrawBackground(TGraphicsDevice& Canvas, const TViewScale& view)
