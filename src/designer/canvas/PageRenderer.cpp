@@ -87,7 +87,7 @@ bool TPageRenderer::Render(TCharacterSheet& sheet, const TViewScale& view, const
     if (FBitmap.Width != W || FBitmap.Height != H) FBitmap.Resize(W, H, MakeArgb(255, 255, 255, 255));
     const QRect page(0, 0, W, H);
     const bool bWhole = area.isNull() || std::int64_t(W) * H <= WholePagePixels;
-    return DrawArea(bWhole ? page : area & page);
+    return DrawAreaAround(bWhole ? page : area & page);
 }
 
 void TPageRenderer::DrawMissing(const QRect& area)
@@ -95,7 +95,15 @@ void TPageRenderer::DrawMissing(const QRect& area)
     if (!FSheet || FBitmap.IsEmpty()) return;
     const QRegion missing =
         QRegion(area & QRect(0, 0, FBitmap.Width, FBitmap.Height)).subtracted(FDrawn);
-    if (!missing.isEmpty()) DrawArea(missing.boundingRect());
+    if (!missing.isEmpty()) DrawAreaAround(missing.boundingRect());
+}
+
+bool TPageRenderer::DrawAreaAround(const QRect& r)
+{
+    if (!AroundDraw) return DrawArea(r);
+    bool bOK = false;
+    AroundDraw(*FSheet, [&] { bOK = DrawArea(r); });
+    return bOK;
 }
 
 bool TPageRenderer::DrawArea(const QRect& r)

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,10 @@ public:
 
     TBitmap& Bitmap() { return FBitmap; }
     const TBitmap& Bitmap() const { return FBitmap; }
+
+    // When set, every drawing of the page runs inside it (draw is the drawing itself), so that
+    // the page can be shown with other field texts for the time of the drawing (the preview).
+    std::function<void(TCharacterSheet& sheet, const std::function<void()>& draw)> AroundDraw;
 
     // Without the layer every redraw draws the background again (for comparisons).
     bool UseBackgroundCache = true;
@@ -77,6 +82,7 @@ private:
     };
     // Draws the part r of the page (the sheet and scale of the last Render).
     bool DrawArea(const QRect& r);
+    bool DrawAreaAround(const QRect& r);
     // The layer for the key, drawn when it is not kept; null when it cannot be drawn.
     const TBitmap* Background(TCharacterSheet& sheet, const TViewScale& view, int W, int H);
 
