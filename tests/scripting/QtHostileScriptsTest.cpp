@@ -200,8 +200,41 @@ TEST(HostileUpdateTest, AWholeUpdateStopsAtItsBudget)
     ASSERT_EQ(cli.exitStatus(), QProcess::NormalExit);
     const QJsonArray log = QJsonDocument::fromJson(cli.readAllStandardOutput()).object()["log"].toArray();
     EXPECT_TRUE(log.contains(QJsonValue("   Error: the operation took longer than 1500 ms in all")))
-        << QJsonDocument(log).toJson().toStdString();
+        << QJsonDocument(log).toJson().toStdString() << cli.readAllStandardError().toStdString();
     EXPECT_TRUE(log.contains(QJsonValue("   Context: Field Update")));
+}
+
+// A function called often enough to be compiled to machine code, then stopped at its limit in
+// field after field: every stop is reported as a stop at the limit and none brings the worker
+// down (interrupting compiled code was seen to crash the engine now and then).
+TEST(HostileUpdateTest, CompiledCodeStopsAtItsLimitAgainAndAgain)
+{
+    QTemporaryDir tmp;
+    TCharacterSheet sh;
+    sh.Script = "function spin(ms) { var t = Date.now(); while (Date.now() - t < ms) {} return 1; }\n";
+    constexpr int kFields = 150;
+    for (int i = 0; i < kFields; ++i) {
+        auto o = std::make_unique<TCSEdit>();
+        o->FFieldName = "Spin" + std::to_string(i);
+        o->SetFieldSource("js:spin(0) + spin(0) + spin(0) + spin(1e9)");
+        sh.Pages[0]->Objects.push_back(std::move(o));
+    }
+    const std::string sFile = (tmp.path() + "/spin.csd").toStdString();
+    ASSERT_TRUE(sh.SaveToFile(sFile));
+    QProcess cli;
+    cli.start(FF_CLI, {"fill", QString::fromStdString(sFile), "--time-limit", "25", "--budget", "60000"});
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    ASSERT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    const QJsonArray log = QJsonDocument::fromJson(cli.readAllStandardOutput()).object()["log"].toArray();
+    int nStops = 0, nOther = 0;
+    for (const QJsonValue& v : log) {
+        const QString s = v.toString();
+        if (s == "   Error: ran too long (25 ms)") ++nStops;
+        else if (s.startsWith("   Error: ")) ++nOther;
+    }
+    EXPECT_EQ(nStops, kFields) << QJsonDocument(log).toJson().toStdString()
+                               << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(nOther, 0);
 }
 
 } // namespace

@@ -137,6 +137,9 @@ int RunScriptWorker(int argc, char** argv)
     TFrameOut out(nOut);
     gOut = &out;
 
+    // The engine's machine-code compiler crashes now and then when a compiled function is
+    // interrupted at its limit (Qt 6.4); the interpreter stops cleanly wherever it is stopped.
+    qputenv("QV4_FORCE_INTERPRETER", "1");
     QCoreApplication app(argc, argv);
     InstallQtScriptEngine();
     if (nProgressFd >= 0) PublishScriptProgressTo(nProgressFd);
