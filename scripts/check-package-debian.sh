@@ -106,7 +106,7 @@ done
 # The tools of the checks below (not of the package): man, Xvfb, xdotool, ImageMagick.
 apt-get install -y -q --no-install-recommends man-db xvfb xauth xdotool x11-utils imagemagick \
     >/check/tools.log 2>&1 || { tail -20 /check/tools.log; fail "installing the check tools"; }
-for prog in folioforge Quillbox2 folioforge-cli; do
+for prog in folioforge Quillbox2 folioforge-cli folioforge-script-worker; do
     page=$(man -w "$prog" 2>&1) && [ "$page" = "/usr/share/man/man1/$prog.1.gz" ] &&
         ok "man -w $prog: $page" || fail "man -w $prog: $page"
 done

@@ -15,6 +15,7 @@
 #include "widgets/settings/AppConfig.h"
 #include "widgets/settings/SheetLocationWindow.h"
 #include "widgets/settings/StarterSheets.h"
+#include "widgets/settings/WindowLayout.h"
 #include "widgets/text/UnstorableTextPrompt.h"
 #include "widgets/zoom/ZoomBox.h"
 
@@ -127,7 +128,8 @@ TfrmViewerMain::TfrmViewerMain(const TViewerEnvironment& env, QWidget* parent)
     FMRU.Load();
     // Never larger than the screen: on a high-resolution screen scaled by 2 a 1000-pixel
     // window would not fit a 1080-pixel display.
-    resize(QSize(900, 1000).boundedTo(screen()->availableGeometry().size()));
+    ResizeToFitScreen(*this, QSize(900, 1000));
+    RestoreWindowLayout(*this, WindowLayoutStore());
     SyncTabs();
     UpdateCaption();
 }
@@ -586,7 +588,19 @@ void TfrmViewerMain::closeEvent(QCloseEvent* e)
     // Saved or given up: a clean close leaves no recovery copy.
     FRecovery->Discard();
     FRecovery->Flush();
+    SaveWindowLayout(*this, WindowLayoutStore());
     e->accept();
+}
+
+TWindowLayoutStore TfrmViewerMain::WindowLayoutStore() const
+{
+    // A portable installation (recent files in an ini file) keeps it in a file beside them.
+    TWindowLayoutStore store;
+    store.Organization = FMRU.Organization;
+    store.Application = FMRU.Application;
+    if (!FEnv.MRUIniFile.empty())
+        store.IniFile = QFileInfo(QString::fromStdString(FEnv.MRUIniFile)).absolutePath() + "/window-layout.ini";
+    return store;
 }
 
 bool TfrmViewerMain::eventFilter(QObject* o, QEvent* e)

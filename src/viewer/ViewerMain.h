@@ -8,6 +8,7 @@
 #include "viewer/ViewerScriptLog.h"
 #include "widgets/settings/MRU.h"
 #include "widgets/settings/SheetDirectory.h"
+#include "widgets/settings/WindowLayout.h"
 
 #include <QMainWindow>
 #include <memory>
@@ -96,6 +97,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    TWindowLayoutStore WindowLayoutStore() const;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:

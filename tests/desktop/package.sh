@@ -48,6 +48,7 @@ for f in -rwxr-xr-x:usr/bin/folioforge -rwxr-xr-x:usr/bin/Quillbox2 -rwxr-xr-x:u
     -rw-r--r--:usr/share/man/man1/folioforge.1.gz \
     -rw-r--r--:usr/share/man/man1/Quillbox2.1.gz \
     -rw-r--r--:usr/share/man/man1/folioforge-cli.1.gz \
+    -rw-r--r--:usr/share/man/man1/folioforge-script-worker.1.gz \
     -rw-r--r--:usr/share/doc/folioforge/copyright; do
     grep -qx -- "${f%%:*} ./${f#*:}" "$tmp/contents" || fail "not packaged as ${f%%:*}: ${f#*:}"
 done
@@ -58,7 +59,7 @@ grep -E '_tests$|_bench$|_fuzz' "$tmp/contents" && fail "build or test programs 
 # The unpacked tree: stripped programs that still start, the example renders, pages format.
 dpkg-deb -x "$deb" "$tmp/unpacked"
 usr="$tmp/unpacked/usr"
-for prog in folioforge Quillbox2 folioforge-cli; do
+for prog in folioforge Quillbox2 folioforge-cli folioforge-script-worker; do
     file -b "$usr/bin/$prog" | grep -q ', stripped' || fail "$prog is not stripped"
     out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$usr/bin/$prog" --version 2>&1)
     [[ "$out" == "$prog $want"* ]] || fail "packaged $prog --version says: $out"

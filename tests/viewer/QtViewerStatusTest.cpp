@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include <fstream>
@@ -100,6 +101,19 @@ TEST_F(ViewerTest, ThePrinterChosenLastIsRememberedBetweenRuns)
     SetDialogHook(nullptr);
     EXPECT_EQ(sPreferred, TfrmPrintSheet::PdfEntryCaption);
     EXPECT_EQ(sShown, TfrmPrintSheet::PdfEntryCaption);
+}
+
+TEST_F(ViewerTest, TheWindowStartsInsideTheScreenAndKeepsItsSizeBetweenRuns)
+{
+    // Room is left for the title bar and frame, so the status bar stays on the screen.
+    const QSize available = W->screen()->availableGeometry().size();
+    EXPECT_LE(W->height() + 40, available.height());
+    EXPECT_LE(W->width(), available.width());
+
+    W->resize(520, 410);
+    ASSERT_TRUE(W->close());
+    W = OpenWindow(SheetFile);
+    EXPECT_EQ(W->size(), QSize(520, 410));
 }
 
 } // namespace

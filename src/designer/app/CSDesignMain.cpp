@@ -15,6 +15,7 @@
 #include "model/ClassCharSheet.h"
 #include "widgets/modal/ModalHook.h"
 #include "widgets/settings/AppConfig.h"
+#include "widgets/settings/WindowLayout.h"
 #include "widgets/zoom/ZoomBox.h"
 #include "widgets/zoom/ZoomController.h"
 #include "widgets/zoom/ZoomLevels.h"
@@ -100,7 +101,7 @@ void TfrmCSDesignMain::OnDocumentChanged(const TDocumentChange& c)
 
 void TfrmCSDesignMain::BuildWidgets()
 {
-    resize(1100, 800);
+    ResizeToFitScreen(*this, QSize(1100, 800));
     FWorkArea = new QStackedWidget;
 
     FDesignerPanel = new QWidget;

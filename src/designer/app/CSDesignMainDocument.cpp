@@ -105,7 +105,10 @@ void TfrmCSDesignMain::SavePreferences()
 TWindowLayoutStore TfrmCSDesignMain::WindowLayoutStore() const
 {
     // Beside the recent files, in the program's own settings.
-    return {FMRU.Organization, FMRU.Application};
+    TWindowLayoutStore store;
+    store.Organization = FMRU.Organization;
+    store.Application = FMRU.Application;
+    return store;
 }
 
 void TfrmCSDesignMain::AssignFont(QWidget* w) const

@@ -9,12 +9,15 @@
 #include "designer/preview/PreviewCommands.h"
 #include "designer/update/UpdateCommands.h"
 #include "designer/commands/PrintCommands.h"
+#include "designer/sources/SourceChecking.h"
 
 namespace ff {
 
 void InstallDesignerExtensions(TfrmCSDesignMain& w)
 {
-    InstallDesignerCommands(w, InstallDesignerPanels(w));
+    TDesignerPanels& panels = InstallDesignerPanels(w);
+    InstallDesignerCommands(w, panels);
+    InstallSourceChecking(w, panels);
     InstallUpdateChecker(w);
     InstallHtmlExportCommands(w);
     InstallPrintCommands(w);

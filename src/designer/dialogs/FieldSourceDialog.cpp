@@ -1,6 +1,7 @@
 #include "designer/dialogs/FieldSourceDialog.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -11,6 +12,9 @@ TfrmFieldSource::TfrmFieldSource(QWidget* owner) : TModalForm(owner)
 {
     setWindowTitle("Field Source");
     mSource = new QPlainTextEdit(this);
+    lProblem = new QLabel(this);
+    lProblem->setObjectName("lProblem");
+    lProblem->setVisible(false);
     bOk = new QPushButton("&Ok", this);
     bCancel = new QPushButton("&Cancel", this);
     bOk->setDefault(false);
@@ -22,6 +26,7 @@ TfrmFieldSource::TfrmFieldSource(QWidget* owner) : TModalForm(owner)
     buttons->addWidget(bCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(mSource);
+    layout->addWidget(lProblem);
     layout->addLayout(buttons);
     resize(480, 260);
     connect(bOk, &QPushButton::clicked, this, &QDialog::accept);

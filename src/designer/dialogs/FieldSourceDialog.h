@@ -4,6 +4,7 @@
 
 #include "widgets/modal/ModalForm.h"
 
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -19,6 +20,8 @@ public:
     QString GetSource() const;
 
     QPlainTextEdit* mSource = nullptr;
+    // The first problem of the source, as a link to it; hidden while there is none.
+    QLabel* lProblem = nullptr;
     QPushButton* bOk = nullptr;
     QPushButton* bCancel = nullptr;
 };

@@ -55,6 +55,8 @@ public:
     // View > Fields: gives a folded panel back the width it had.
     void Expand();
     bool IsFolded() const { return width() <= 1; }
+    // What a right press on a field entry opens (the object pop-up menu unless set).
+    void SetPopupMenu(std::function<void(const QPoint&)> f) { FCallbacks.PopupObjectMenu = std::move(f); }
 
     TFieldTreeWidget* tvFields = nullptr;
     QToolButton* bClose = nullptr;

@@ -485,7 +485,10 @@ void TPropertyToolbars::EditSourceClick()
     UpdateFieldText();
     TCSObject* o = FSheet.GetFirstSelected();
     if (!o) return;
-    if (!FFieldSource) FFieldSource = new TfrmFieldSource(FOwner);
+    if (!FFieldSource) {
+        FFieldSource = new TfrmFieldSource(FOwner);
+        if (OnSourceDialogMade) OnSourceDialogMade(*FFieldSource);
+    }
     FFieldSource->SetSource(ToQ(o->FFieldSource));
     if (!FFieldSource->Execute()) return;
     const QString s = FFieldSource->GetSource();

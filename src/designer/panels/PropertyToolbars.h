@@ -86,6 +86,8 @@ public:
     QToolButton* sbPicklistFixed = nullptr;
 
     TfrmFieldSource* FieldSourceDialog() const { return FFieldSource; }
+    // Told once, when the "..." button first makes its dialog.
+    std::function<void(TfrmFieldSource&)> OnSourceDialogMade;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

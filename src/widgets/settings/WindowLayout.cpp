@@ -1,8 +1,11 @@
 #include "widgets/settings/WindowLayout.h"
 
 #include <QMainWindow>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+
+#include <memory>
 
 namespace ff {
 
@@ -10,6 +13,17 @@ namespace {
 
 // Raised when the tool bars change so much that an older layout no longer fits them.
 constexpr int kLayoutVersion = 1;
+
+// Room for what a window manager puts around a window: a title bar and the frame's edges.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
+
+std::unique_ptr<QSettings> OpenSettings(const TWindowLayoutStore& store)
+{
+    if (!store.IniFile.isEmpty()) return std::make_unique<QSettings>(store.IniFile, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       store.Organization, store.Application);
+}
 
 QList<QSplitter*> NamedSplitters(const QMainWindow& w)
 {
@@ -23,8 +37,8 @@ QList<QSplitter*> NamedSplitters(const QMainWindow& w)
 
 void SaveWindowLayout(const QMainWindow& w, const TWindowLayoutStore& store)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, store.Organization,
-                       store.Application);
+    const std::unique_ptr<QSettings> opened = OpenSettings(store);
+    QSettings& settings = *opened;
     settings.beginGroup(store.Group);
     settings.setValue("Geometry", w.saveGeometry());
     settings.setValue("State", w.saveState(kLayoutVersion));
@@ -36,8 +50,8 @@ void SaveWindowLayout(const QMainWindow& w, const TWindowLayoutStore& store)
 
 bool RestoreWindowLayout(QMainWindow& w, const TWindowLayoutStore& store)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, store.Organization,
-                       store.Application);
+    const std::unique_ptr<QSettings> opened = OpenSettings(store);
+    QSettings& settings = *opened;
     settings.beginGroup(store.Group);
     const QByteArray geometry = settings.value("Geometry").toByteArray();
     if (geometry.isEmpty()) return false;
@@ -48,6 +62,17 @@ bool RestoreWindowLayout(QMainWindow& w, const TWindowLayoutStore& store)
         if (!state.isEmpty()) s->restoreState(state);
     }
     return true;
+}
+
+QSize FittingWindowSize(QSize wanted, QSize available)
+{
+    const QSize room(available.width() - kFrameAllowanceWidth, available.height() - kFrameAllowanceHeight);
+    return wanted.boundedTo(room.expandedTo(QSize(200, 150)));
+}
+
+void ResizeToFitScreen(QWidget& w, QSize wanted)
+{
+    w.resize(w.screen() ? FittingWindowSize(wanted, w.screen()->availableGeometry().size()) : wanted);
 }
 
 } // namespace ff
