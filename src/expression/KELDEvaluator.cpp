@@ -77,8 +77,30 @@ bool TKELDExpression::FunctionOp(const TToken& ftk, TToken& ans, const TTokenSta
     return rec.Callback(ans, params, FFunctionError, rec.UserData);
 }
 
-[[gnu::always_inline]] inline bool TKELDExpression::RunShortForm(double& d)
+[[gnu::always_inline]] inline bool TKELDExpression::ShortFormReady() const
 {
+    // Generations are unique to their binder, so a match also means the same binder.
+    return FShort.Bound && NameBinder && NameBinder->BindingGeneration() == FBoundGeneration &&
+           !FEvaluating && UseNumericFastPath;
+}
+
+// The name alone or with one "+" or "-" (Str + 2): kept small, so that it needs no stack frame.
+[[gnu::always_inline]] inline bool TKELDExpression::RunTinyForm(double& d)
+{
+    double v;
+    if (!FShort.Tiny || !ShortFormReady() || !ReadDigitsText(*FShort.Bound->DigitsText, v))
+        return false;
+    // A whole number of at most nine digits and a finite literal: the sum stays finite.
+    v += FShort.K;
+    ClearError();
+    SetNumberValue(Answer, v);
+    d = v;
+    return true;
+}
+
+bool TKELDExpression::RunShortForm(double& d)
+{
+    if (!ShortFormReady()) return false;
     double v;
     if (!ReadDigitsText(*FShort.Bound->DigitsText, v)) return false;
     bool bBool = false;
@@ -96,13 +118,6 @@ bool TKELDExpression::FunctionOp(const TToken& ftk, TToken& ans, const TTokenSta
     return true;
 }
 
-[[gnu::always_inline]] inline bool TKELDExpression::ShortFormReady() const
-{
-    // Generations are unique to their binder, so a match also means the same binder.
-    return FShort.Bound && UseNumericFastPath && !FEvaluating && NameBinder &&
-           NameBinder->BindingGeneration() == FBoundGeneration;
-}
-
 [[gnu::always_inline]] inline bool TKELDExpression::StepsReady() const
 {
     return FNumericReady && UseNumericFastPath && !FEvaluating &&
@@ -112,15 +127,20 @@ bool TKELDExpression::FunctionOp(const TToken& ftk, TToken& ans, const TTokenSta
 bool TKELDExpression::Execute()
 {
     double d;
-    return Calc(d);
+    return RunTinyForm(d) || CalcGeneral(d);
+}
+
+bool TKELDExpression::Calc(double& d)
+{
+    return RunTinyForm(d) || CalcGeneral(d);
 }
 
 // The evaluation without the checks and preparations that only the first evaluation after a
 // compilation or a change of bindings needs.
-bool TKELDExpression::Calc(double& d)
+[[gnu::noinline]] bool TKELDExpression::CalcGeneral(double& d)
 {
     d = 0;
-    if (ShortFormReady() && RunShortForm(d)) return true;
+    if (RunShortForm(d)) return true;
     if (StepsReady()) {
         FEvaluating = true;
         ClearError();

@@ -172,7 +172,9 @@ private:
     bool EvaluateNumeric(double& d);
     bool ShortFormReady() const;
     bool StepsReady() const;
-    bool RunShortForm(double& d);
+    bool RunTinyForm(double& d);
+    [[gnu::noinline]] bool RunShortForm(double& d);
+    bool CalcGeneral(double& d);
     bool CalcSteps(double& d);
     template <bool Checked> bool RunNumericSteps(double& d);
     struct TNumStep;
@@ -232,6 +234,10 @@ private:
         int NameStep = 0;                    // the name's position in FStack
         const TNumChain* Chain = nullptr;    // null: the name alone
         const TNameBinding* Bound = nullptr; // set while bound with a digits shortcut
+        // The name alone, or with a single "+" or "-" of a literal (Str + 2): the value is the
+        // name's number plus K (the negated literal for "-", 0 for the name alone).
+        bool Tiny = false;
+        double K = 0;
     };
 
     std::string FExpression;

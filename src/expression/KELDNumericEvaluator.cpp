@@ -374,6 +374,15 @@ void TKELDExpression::BuildNumericProgram()
         FShort.Chain = FNumProgram[0].Op == noVarChain
                            ? &FNumChains[static_cast<size_t>(FNumProgram[0].Chain)]
                            : nullptr;
+        // Adding the negated literal is the subtraction exactly, signed zeros included.
+        const TNumChain* c = FShort.Chain;
+        if (!c) {
+            FShort.Tiny = true;
+        } else if (c->Count == 1 && c->Compare == tkNone &&
+                   (c->Ops[0] == coAdd || c->Ops[0] == coSubtract)) {
+            FShort.Tiny = true;
+            FShort.K = c->Ops[0] == coAdd ? c->K[0] : -c->K[0];
+        }
     }
 }
 

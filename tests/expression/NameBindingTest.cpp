@@ -113,7 +113,8 @@ TEST(NameBindingTest, BoundNamesGiveWhatTheLookupGives)
 {
     const char* const sources[] = {"x + 2",         "round((x - 10) / 2 - 0.5)", "x > 5",
                                    "max(x, y) + 2", "x + y",                     "if(x > 5, y, 2)",
-                                   "x",             "-x",                        "x.text + 1"};
+                                   "x",             "-x",                        "x.text + 1",
+                                   "x - 2",         "x + 0.25",                  "x - 0"};
     const char* const texts[] = {"14", "7", "0", "007", "123456789", "1234567890", "-5",
                                  "12.5", "$1F", "0x10", "", "abc", "99999999999"};
     for (const char* sX : texts) {

@@ -4,6 +4,7 @@
 #include "rendering/bitmaps/QtImageCodec.h"
 #include "rendering/device/QtGraphicsDevice.h"
 #include "scripting/QtEngineLogging.h"
+#include "scripting/worker/QtScriptWorker.h"
 #include "support/MessageSink.h"
 #include "support/Numbers.h"
 #include "support/Version.h"
@@ -76,6 +77,8 @@ int RunDesigner(int argc, char** argv)
     InstallQtImageCodec();
     InstallQtGraphicsDevice();
     QuietEngineLogging();
+    // Sheet scripts (Preview Values) run in a worker process of their own.
+    InstallScriptWorker();
     TMessageBoxSink sink;
     SetMessageSink(&sink);
 

@@ -6,6 +6,7 @@
 #include "designer/commands/FormExportCommands.h"
 #include "designer/commands/HtmlExportCommands.h"
 #include "designer/panels/DesignerPanels.h"
+#include "designer/preview/PreviewCommands.h"
 #include "designer/update/UpdateCommands.h"
 #include "designer/commands/PrintCommands.h"
 #include "designer/sources/SourceChecking.h"
@@ -22,6 +23,7 @@ void InstallDesignerExtensions(TfrmCSDesignMain& w)
     InstallPrintCommands(w);
     InstallFormExportCommands(w);
     InstallDesignerRecovery(w);
+    InstallPreviewValues(w);
 }
 
 } // namespace ff

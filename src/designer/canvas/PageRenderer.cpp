@@ -157,7 +157,7 @@ bool TPageRenderer::Render(TCharacterSheet& sheet, const TViewScale& view, const
     if (FBitmap.Width != W || FBitmap.Height != H) FBitmap.Resize(W, H, MakeArgb(255, 255, 255, 255));
     const QRect page(0, 0, W, H);
     const bool bWhole = area.isNull() || std::int64_t(W) * H <= WholePagePixels;
-    return DrawArea(bWhole ? page : area & page, false);
+    return DrawAreaAround(bWhole ? page : area & page, false);
 }
 
 QRegion TPageRenderer::Update(TCharacterSheet& sheet, const TViewScale& view,
@@ -168,8 +168,11 @@ QRegion TPageRenderer::Update(TCharacterSheet& sheet, const TViewScale& view,
         Render(sheet, view, area);
         return QRegion(0, 0, FBitmap.Width, FBitmap.Height);
     };
+    // The preview puts its texts into the fields only for the time of a drawing of the page,
+    // and the objects' kept places are those of their own texts: it redraws whole.
     if (FSheet != &sheet || FBitmap.IsEmpty() || !(PageKeyOf(sheet, view) == FPageKey) ||
-        !UseBackgroundCache || sheet.ActiveDrawingObject || objects.size() > UpdateObjectLimit)
+        !UseBackgroundCache || sheet.ActiveDrawingObject || objects.size() > UpdateObjectLimit ||
+        AroundDraw)
         return whole();
     // Where they are: drawn once without pixels to learn it (a label takes its size here).
     const std::unordered_set<const TCSObject*> listed(objects.begin(), objects.end());
@@ -217,7 +220,15 @@ void TPageRenderer::DrawMissing(const QRect& area)
     if (!FSheet || FBitmap.IsEmpty()) return;
     const QRegion missing =
         QRegion(area & QRect(0, 0, FBitmap.Width, FBitmap.Height)).subtracted(FDrawn);
-    if (!missing.isEmpty()) DrawArea(missing.boundingRect());
+    if (!missing.isEmpty()) DrawAreaAround(missing.boundingRect());
+}
+
+bool TPageRenderer::DrawAreaAround(const QRect& r, bool bCull)
+{
+    if (!AroundDraw) return DrawArea(r, bCull);
+    bool bOK = false;
+    AroundDraw(*FSheet, [&] { bOK = DrawArea(r, bCull); });
+    return bOK;
 }
 
 bool TPageRenderer::DrawArea(const QRect& r, bool bCull)

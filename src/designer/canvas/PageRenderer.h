@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QRegion>
 
+#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,6 +56,10 @@ public:
 
     TBitmap& Bitmap() { return FBitmap; }
     const TBitmap& Bitmap() const { return FBitmap; }
+
+    // When set, every drawing of the page runs inside it (draw is the drawing itself), so that
+    // the page can be shown with other field texts for the time of the drawing (the preview).
+    std::function<void(TCharacterSheet& sheet, const std::function<void()>& draw)> AroundDraw;
 
     // Without the layer every redraw draws the background again (for comparisons).
     bool UseBackgroundCache = true;
@@ -106,6 +111,8 @@ private:
     // Draws the part r of the page anew over the kept background with the objects whose last
     // drawing reaches into it (r within the bitmap).
     bool RedrawArea(const QRect& r);
+    // DrawArea inside AroundDraw, when that is set.
+    bool DrawAreaAround(const QRect& r, bool bCull = true);
     // The layer for the key, drawn when it is not kept; null when it cannot be drawn.
     const TBitmap* Background(TCharacterSheet& sheet, const TViewScale& view, int W, int H);
 
