@@ -10,7 +10,7 @@
 #include <QFileInfo>
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -149,12 +149,11 @@ TEST(AutoUpdater, FailedChecksSayWhy)
     svc.Answer("html", "<html>no</html>");
     svc.Answer("array", "[1, 2]");
     svc.Answer("blank", "");
-    int nClosedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-        nClosedPort = probe.serverPort();
-    }
+    // A port held without listening: connections to it are refused, and no other test running
+    // at the same time can take it (a port merely closed again could be).
+    QTcpSocket held;
+    ASSERT_TRUE(held.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+    const int nClosedPort = held.localPort();
     struct Case
     {
         QString Base;
