@@ -40,7 +40,13 @@ inline QMenu* HoverSubmenu(QMenu* menu, const QString& sText)
 {
     QAction* a = ActionNamed(menu, sText);
     if (!a || !a->menu()) return nullptr;
-    QTest::mouseMove(menu, menu->actionGeometry(a).center());
+    // A menu ignores the pointer while it is near where the menu opened, for the first few
+    // moves; the pointer stays where an earlier window left it, which may be this very item.
+    // It glides in from the menu's corner, as a hand would.
+    const QPoint target = menu->actionGeometry(a).center();
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        QTest::mouseMove(menu, QPoint(2, 2) + (target - QPoint(2, 2)) * i / kSteps);
     if (!QTest::qWaitFor([&] { return a->menu()->isVisible(); }, 2000)) return nullptr;
     return a->menu();
 }
