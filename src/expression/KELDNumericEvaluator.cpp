@@ -483,14 +483,7 @@ int TKELDExpression::ReadNumericName(const TNumStep& s, double& dv, unsigned cha
     // A fresh variable token.
     TToken& var = FNumVars[static_cast<size_t>(s.N)];
     const std::string& sName = s.Tok->Text;
-    var.FDblVal = 0;
-    var.FBoolVal = false;
-    if (!var.FTextVal.empty()) var.FTextVal.clear();
-    var.TypeID = tkVariable;
-    var.DataType = dtUndef;
-    var.Precedence = 0;
-    var.ParamCount = 0;
-    var.CallbackIndex = -1;
+    ResetValueKeepingText(var, tkVariable);
     if (!SameBytes(var.Text, sName)) var.Text = sName;
     if (!(b ? b->Read(b->Source, b->Selector, var) : GetVariable(sName, var))) {
         SetError("Invalid Expression");

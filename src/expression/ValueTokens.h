@@ -5,17 +5,24 @@
 
 namespace ff {
 
-// Makes v a fresh token; clearing the strings keeps their buffers for the next use.
-inline void ResetValue(TToken& v)
+// Makes v a fresh token of this kind, its Text left as it was; clearing the strings keeps
+// their buffers for the next use.
+inline void ResetValueKeepingText(TToken& v, TTokenID kind)
 {
     v.FDblVal = 0;
     v.FBoolVal = false;
     if (!v.FTextVal.empty()) v.FTextVal.clear();
-    v.TypeID = tkNone;
+    v.TypeID = kind;
     v.DataType = dtUndef;
     v.Precedence = 0;
     v.ParamCount = 0;
     v.CallbackIndex = -1;
+}
+
+// Makes v a fresh token.
+inline void ResetValue(TToken& v)
+{
+    ResetValueKeepingText(v, tkNone);
     if (!v.Text.empty()) v.Text.clear();
 }
 
